@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Finds a data file named relative to the working directory, Windows separators allowed
+// ("Images\\Smiley.bmp"). Tries the working directory first, then the folder of the running
+// executable, then its parent folder (a program in build/ next to Images/). Returns the
+// first existing path, or the converted relative path when none exists.
+std::string FindDataFile(std::string_view relativePath);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/framebuffer.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/renderer.h"
+
+class Font;
+
+// The engine as the program sees it: one global object, GameX, that starts the window,
+// hands out this tick's input, draws through the renderer and owns the active camera.
+class GameEngine {
+public:
+    GameEngine();
+
+    // Called by main() before GameInit(): the back end and the loaded font.
+    void Attach(Platform* platform, const Font* font);
+
+    // Opens the window. Flags are accepted for compatibility and do not change behaviour.
+    bool Initialize(const std::string& title, unsigned flags, int width, int height,
+                    int ticksPerSecond);
+    bool IsInitialized() const { return initialized; }
+    const std::string& InitializeError() const { return initializeError; }
+    int TicksPerSecond() const { return ticksPerSecond; }
+
+    Renderer& Draw() { return renderer; }
+    Framebuffer& Frame() { return frame; }
+    InputState& Input() { return input; }
+    const InputState& Input() const { return input; }
+    bool KeyPressed(int code) const { return input.KeyPressed(code); }
+    bool MouseDown(int button) const { return input.MouseDown(button); }
+    int MouseX() const { return input.mouseX; }
+    int MouseY() const { return input.mouseY; }
+    int MouseMoveX() const { return input.moveX; }
+    int MouseMoveY() const { return input.moveY; }
+    int MouseMoveWheel() const { return input.moveWheel; }
+
+    void SetActiveCamera(Camera* camera);
+    Camera* ActiveCamera() { return activeCamera; }
+    // The window's handle, the owner of file dialogs; the back end itself here.
+    Platform* MainWindow() { return platform; }
+    DialogAnswer AskPath(DialogKind kind, const std::string& currentName);
+
+    // Called by the engine for every screenshot it writes (F12), with the file name.
+    std::function<void(const std::string&)> onScreenshot;
+
+private:
+    Platform* platform = nullptr;
+    Framebuffer frame;
+    Renderer renderer;
+    InputState input;
+    Camera* activeCamera = nullptr;
+    bool initialized = false;
+    std::string initializeError;
+    int ticksPerSecond = 60;
+};
+
+extern GameEngine GameX;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+// DirectInput key codes: the PC keyboard's set-1 scan codes.
+namespace KeyCode {
+constexpr int Escape = 0x01;
+constexpr int Digit1 = 0x02;
+constexpr int Digit2 = 0x03;
+constexpr int Digit3 = 0x04;
+constexpr int Digit9 = 0x0A;
+constexpr int Digit0 = 0x0B;
+constexpr int Q = 0x10;
+constexpr int W = 0x11;
+constexpr int E = 0x12;
+constexpr int LeftCtrl = 0x1D;
+constexpr int A = 0x1E;
+constexpr int S = 0x1F;
+constexpr int D = 0x20;
+constexpr int Grave = 0x29;
+constexpr int Z = 0x2C;
+constexpr int X = 0x2D;
+constexpr int C = 0x2E;
+constexpr int LeftAlt = 0x38;
+constexpr int F4 = 0x3E;
+constexpr int F12 = 0x58;
+}  // namespace KeyCode
+
+constexpr int kKeyCodeCount = 256;
+constexpr int kMouseButtonCount = 3;
+
+// What one poll, made before each tick, saw of the keyboard and the mouse.
+struct InputState {
+    std::array<bool, kKeyCodeCount> newlyPressed{};   // went down since the previous poll
+    std::array<bool, kMouseButtonCount> buttonDown{};  // 0 left, 1 right, 2 middle
+    int mouseX = 0;  // drawing pixels
+    int mouseY = 0;
+    int moveX = 0;  // movement since the previous poll; positive right
+    int moveY = 0;  // positive down
+    int moveWheel = 0;  // 120 per notch, positive away from the user
+
+    // Start of a poll: presses and movements are per poll, held buttons and position stay.
+    void BeginPoll() {
+        newlyPressed.fill(false);
+        moveX = moveY = moveWheel = 0;
+    }
+    bool KeyPressed(int code) const { return code >= 0 && code < kKeyCodeCount && newlyPressed[code]; }
+    bool MouseDown(int button) const {
+        return button >= 0 && button < kMouseButtonCount && buttonDown[button];
+    }
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class Platform;
+
+struct LoopOptions {
+    long maxTicks = -1;           // end normally after this many ticks; -1 runs on
+    std::string screenshotPath;   // PNG of the last drawn frame written at exit; empty: none
+    int maxCatchUpTicks = 5;      // ticks run back to back before a frame when late
+};
+
+struct GameCallbacks {
+    void (*init)();
+    void (*run)();
+    void (*draw)();
+};
+
+// Runs GameInit once, then ticks at the engine's rate on a fixed step and draws a frame
+// after each round of ticks, sleeping between frames. Ends on the platform's quit request,
+// SIGINT, SIGTERM or maxTicks, always by returning. Returns the process exit status.
+int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOptions& options);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/camera.h"
+#include "engine/color.h"
+#include "engine/framebuffer.h"
+#include "engine/vector3.h"
+
+class Font;
+class Image;
+struct DrawRecorder;
+
+// Software renderer into a framebuffer it is given. Rectangles are left, top, right,
+// bottom with right and bottom exclusive. The view rectangle clips every operation except
+// text. 3D operations project through the camera at the moment of the call and are
+// depth-tested against what the scene drew before.
+class Renderer {
+public:
+    Renderer(Framebuffer& target, const Font* font);
+
+    void SetFont(const Font* textFont) { font = textFont; }
+    void SetCamera(const Camera* camera);
+    const Camera* ActiveCamera() const { return camera; }
+    void SetRecorder(DrawRecorder* recorder);
+    // A renderer that is not accepting draws ignores every call (the engine closes it
+    // outside the frame callback).
+    void SetAccepting(bool accepting);
+
+    void ClearView();  // the view rectangle becomes black
+    void SetViewRect(int left, int top, int right, int bottom);
+    void ResetViewRect();  // the whole framebuffer
+    void FillView(Color color);
+    void BeginScene();  // clears the depth buffer
+    void EndScene();
+
+    void DrawLine(Color color, int x1, int y1, int x2, int y2);  // both ends drawn, 1 pixel wide
+    void FillRect(Color color, int left, int top, int right, int bottom);
+    // (left, top) is the text's top-left corner; transparent background; not clipped by the
+    // view rectangle.
+    void DrawText(int left, int top, std::string_view text, Color color);
+
+    // Image corners top-left, top-right, bottom-left, bottom-right go to p0..p3. Drawn only
+    // where p0 -> p1 -> p2 runs clockwise on screen; perspective-correct; clipped at the
+    // near plane.
+    void DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3);
+    // A strip facing the viewer reaching the draw size to each side of the line.
+    void DrawLine3D(Color color, Vector3 a, Vector3 b);
+    // A square of the draw size in world units facing the viewer, centred on the point;
+    // alpha blended.
+    void DrawImageAt(const Image& image, Vector3 position);
+
+    // Both apply to the next drawing operation only.
+    void SetDrawSize(float size);
+    void SetGhost();  // see-through: the next operation blends half over what is there
+
+    Framebuffer& Target() { return target; }
+
+private:
+    struct Rect { int left, top, right, bottom; };
+    void EndOperation();
+
+    Framebuffer& target;
+    const Font* font;
+    const Camera* camera = nullptr;
+    DrawRecorder* recorder = nullptr;
+    bool accepting = true;
+    Rect view{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
+    float drawSize = 1.0f;
+    bool ghost = false;
+};
