@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's options. With none it behaves exactly as the sensor tool always has: a
+// window, the port COM1, no automation.
+struct CommandLine {
+    bool headless = false;
+    bool fast = false;
+    bool demo = false;
+    bool reconnect = false;
+    bool help = false;
+    bool version = false;
+    long ticks = -1;
+    std::string inputScript;
+    std::string screenshot;
+    std::string port = "COM1";
+    std::string replay;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    std::string error;  // why the command line was refused
+    CommandLine options;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
+std::string UsageText();

@@ -1,0 +1,106 @@
+#include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/recording.h"
+#include "app/serial_link.h"
+#include "console.h"
+#include "engine/gamex.h"
+#include "engine/input.h"
+#include "model/figure.h"
+#include "model/lower_arm.h"
+#include "model/upper_arm.h"
+#include "ui/button.h"
+#include "ui/graph.h"
+
+namespace {
+
+// The value each graph takes per frame, in the graphs' order.
+std::array<float, 12> GraphValues(const LowerArm& arm) {
+    return {arm.avgAccX,     arm.acceleration.y, arm.acceleration.z, arm.velocity.x,
+            arm.velocity.y,  arm.velocity.z,     arm.position.x,     arm.position.y,
+            arm.position.z,  arm.psi,            arm.phi,            arm.theta};
+}
+
+constexpr std::array<int, 12> kGraphKeys = {
+    KeyCode::Digit1, KeyCode::Digit2, KeyCode::Digit3, KeyCode::Q, KeyCode::W, KeyCode::E,
+    KeyCode::A,      KeyCode::S,      KeyCode::D,      KeyCode::Z, KeyCode::X, KeyCode::C};
+
+void TakeInBytes() {
+    if (recordingState == RecordingState::Replaying) {
+        ReplayStep();
+    } else {
+        ReadSensorBytes();
+    }
+}
+
+void HandleFrame() {
+    const Vector3& a1 = sensorFrame.accel1;
+    const Vector3& a2 = sensorFrame.accel2;
+    debugConsole->PrintLine("%f, %f, %f, %f, %f, %f", double{a1.x}, double{a1.y}, double{a1.z},
+                            double{a2.x}, double{a2.y}, double{a2.z});
+    upperArmSegment->Update(a2);
+    lowerArmSegment->Update(a1);
+    figure->PoseShoulder(upperArmSegment->phi, upperArmSegment->theta);
+    figure->PoseElbow(lowerArmSegment->phi, lowerArmSegment->psi);
+    if (graphsHidden) return;
+    const auto values = GraphValues(*lowerArmSegment);
+    const auto graphs = GraphsInOrder();
+    for (std::size_t i = 0; i < graphs.size(); ++i) graphs[i]->Push(values[i]);
+}
+
+void DecodeBytes() {
+    for (std::uint32_t i = 0; i < byteCount; ++i) {
+        if (frameDecoder.Feed(byteBuffer[i], sensorFrame)) HandleFrame();
+    }
+}
+
+void PollButtons() {
+    if (startLogButton->Clicked()) StartLogAction();
+    if (saveLogButton->Clicked()) SaveLogAction();
+    // Polled first in any case, so a click while recording is used up and lost.
+    if (runLogButton->Clicked() && recordingState != RecordingState::Recording) RunLogAction();
+    StartPendingReplay();
+    if (resetButton->Clicked()) {
+        lowerArmSegment->Reset();
+        upperArmSegment->Reset();
+        figure->ResetPose();
+    }
+}
+
+void TurnCamera() {
+    if (!GameX.MouseDown(1)) return;
+    cameraOrbit.x += static_cast<float>(GameX.MouseMoveX());
+    cameraOrbit.y += static_cast<float>(GameX.MouseMoveY());
+    cameraOrbit.z += static_cast<float>(GameX.MouseMoveWheel() / 20);
+    if (cameraOrbit.y < -89.9f) cameraOrbit.y = -89.9f;
+    if (cameraOrbit.y > 89.9f) cameraOrbit.y = 89.9f;
+    if (cameraOrbit.z < 2.0f) cameraOrbit.z = 2.0f;
+    mainCamera.SetTarget(Vector3(0.0f, 0.0f, 0.0f));
+    mainCamera.SetOrbit(cameraOrbit);
+    axesOrbit.x = cameraOrbit.x;
+    axesOrbit.y = cameraOrbit.y;
+}
+
+void AnswerKeys() {
+    if (GameX.KeyPressed(KeyCode::Grave)) debugConsole->ToggleVisible();
+    if (GameX.KeyPressed(KeyCode::Digit0)) graphsHidden = !graphsHidden;
+    if (graphsHidden) return;
+    const auto graphs = GraphsInOrder();
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        if (GameX.KeyPressed(kGraphKeys[i])) graphs[i]->ToggleEnabled();
+    }
+    if (GameX.KeyPressed(KeyCode::Digit9)) {
+        allGraphsEnabled = !allGraphsEnabled;
+        for (Graph* graph : graphs) graph->SetEnabled(allGraphsEnabled);
+    }
+}
+
+}  // namespace
+
+void GameRun() {
+    TakeInBytes();
+    DecodeBytes();
+    if (recordingState == RecordingState::Recording) RecordStep();
+    PollButtons();
+    TurnCamera();
+    AnswerKeys();
+}

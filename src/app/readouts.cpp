@@ -1,0 +1,74 @@
+#include "app/readouts.h"
+
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "engine/gamex.h"
+#include "model/lower_arm.h"
+
+namespace {
+
+constexpr Color kDividerColour{150, 150, 150};
+constexpr Color kTextColour{255, 255, 255};
+constexpr int kInsetSize = 100;
+constexpr float kAxisLength = 24.0f;
+constexpr float kLetterOffset = 5.0f;
+
+struct Axis {
+    Vector3 end;
+    Color colour;
+    const char* letter;
+};
+
+void DrawDividers(Renderer& draw) {
+    draw.DrawLine(kDividerColour, 0, viewHeight, viewWidth, viewHeight);
+    draw.DrawLine(kDividerColour, viewWidth, 0, viewWidth, viewHeight);
+}
+
+// Borrows mainCamera for the inset; the engine projects at the moment of each call, so the
+// figure drawn before is not affected.
+void DrawAxesInset(Renderer& draw) {
+    const Axis axes[3] = {{Vector3(kAxisLength, 0.0f, 0.0f), {255, 0, 0}, "x"},
+                          {Vector3(0.0f, kAxisLength, 0.0f), {0, 255, 0}, "y"},
+                          {Vector3(0.0f, 0.0f, kAxisLength), {0, 0, 255}, "z"}};
+    mainCamera.SetViewport(viewWidth - kInsetSize, 0, viewWidth, kInsetSize);
+    mainCamera.SetOrbit(axesOrbit);
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    for (const Axis& axis : axes) draw.DrawLine3D(axis.colour, origin, axis.end);
+    for (const Axis& axis : axes) {
+        float sx = 0.0f;
+        float sy = 0.0f;
+        float depth = 0.0f;
+        mainCamera.Project(axis.end, sx, sy, depth);
+        draw.DrawText(static_cast<int>(sx - kLetterOffset), static_cast<int>(sy - kLetterOffset),
+                      axis.letter, kTextColour);
+    }
+    mainCamera.SetViewport(0, 0, viewWidth, viewHeight);
+    mainCamera.SetOrbit(cameraOrbit);
+}
+
+void DrawNumbers(Renderer& draw, const LowerArm& arm) {
+    char text[128];
+    auto line = [&](int top) { draw.DrawText(5, top, text, kTextColour); };
+    std::snprintf(text, sizeof(text), "x:%5.3f, y:%5.3f, z:%5.3f", double{arm.position.x},
+                  double{arm.position.y}, double{arm.position.z});
+    line(5);
+    std::snprintf(text, sizeof(text), "vx:%5.3f, vy:%5.3f, vz:%5.3f", double{arm.velocity.x},
+                  double{arm.velocity.y}, double{arm.velocity.z});
+    line(20);
+    std::snprintf(text, sizeof(text), "ax:%5.3f, ay:%5.3f, az:%5.3f", double{arm.avgAccX},
+                  double{arm.acceleration.y}, double{arm.acceleration.z});
+    line(35);
+    std::snprintf(text, sizeof(text), "phi:%5.3f, psi:%5.3f , theta:%5.3f", double{arm.phi},
+                  double{arm.psi}, double{arm.theta});
+    line(50);
+}
+
+}  // namespace
+
+void DrawReadouts() {
+    Renderer& draw = GameX.Draw();
+    DrawDividers(draw);
+    DrawAxesInset(draw);
+    DrawNumbers(draw, *lowerArmSegment);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The recording state machine behind "Start Log", "Save Log" and "Run Log", and the two
+// per-tick steps the tick runs for it.
+
+// While replaying, in place of the port read: one recorded line into byteBuffer.
+void ReplayStep();
+// While recording, after the decoding: this tick's bytes as one line.
+void RecordStep();
+
+void StartLogAction();
+void SaveLogAction();
+void RunLogAction();
+// What a confirmed "Run Log" does with the chosen path.
+void StartReplay(const std::string& path);
+// Starts the replay asked for on the command line, once, where "Run Log" would act.
+void StartPendingReplay();
+
+extern const char* const kWorkingLogName;

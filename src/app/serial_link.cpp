@@ -1,0 +1,38 @@
+#include "app/serial_link.h"
+
+#include <memory>
+
+#include "app/app_options.h"
+#include "app/app_state.h"
+#include "console.h"
+#include "sensor/port_reconnector.h"
+
+namespace {
+
+std::unique_ptr<PortReconnector> reconnector;
+
+void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", line.c_str()); }
+
+}  // namespace
+
+void OpenSensorPort(const std::string& portName) {
+    if (serialPort.Open(portName) == S_OK) {
+        debugConsole->PrintLine("%s Configured Correctly.", portName.c_str());
+    } else {
+        char errorText[16];
+        serialPort.LastErrorText(errorText);
+        debugConsole->PrintLine("%s Configuration Error: %s", portName.c_str(), errorText);
+    }
+    if (appOptions.reconnect) reconnector = std::make_unique<PortReconnector>(portName);
+}
+
+void ReadSensorBytes() {
+    const bool failed = serialPort.Read(byteBuffer, byteCount) != S_OK;
+    if (failed) {
+        char errorText[16];
+        serialPort.LastErrorText(errorText);
+        debugConsole->PrintLine("Serial Data Read Error: %s", errorText);
+        byteCount = 0;
+    }
+    if (reconnector) reconnector->AfterRead(serialPort, failed, PrintOnConsole);
+}
