@@ -1,0 +1,59 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, NoOptionsKeepTheDefaults) {
+    const CommandLineResult result = ParseCommandLine({});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.options.port, "COM1");
+    EXPECT_EQ(result.options.ticks, -1);
+    EXPECT_FALSE(result.options.headless);
+    EXPECT_FALSE(result.options.demo);
+    EXPECT_FALSE(result.options.reconnect);
+}
+
+TEST(CommandLine, TakesEveryOption) {
+    const CommandLineResult result =
+        ParseCommandLine({"--headless", "--fast", "--ticks", "120", "--input", "in.txt",
+                          "--screenshot", "shot.png", "--port", "/dev/ttyUSB0", "--reconnect",
+                          "--replay", "my log.txt"});
+    ASSERT_TRUE(result.ok) << result.error;
+    const CommandLine& o = result.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fast);
+    EXPECT_TRUE(o.reconnect);
+    EXPECT_EQ(o.ticks, 120);
+    EXPECT_EQ(o.inputScript, "in.txt");
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.port, "/dev/ttyUSB0");
+    EXPECT_EQ(o.replay, "my log.txt");
+}
+
+struct RefusedCase {
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, SaysWhy) {
+    const CommandLineResult result = ParseCommandLine(GetParam().arguments);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLine,
+    testing::Values(RefusedCase{{"--bogus"}, "unknown option '--bogus'"},
+                    RefusedCase{{"--ticks"}, "--ticks needs a value"},
+                    RefusedCase{{"--ticks", "-3"}, "--ticks needs a whole number of ticks, not '-3'"},
+                    RefusedCase{{"--ticks", "12x"}, "--ticks needs a whole number of ticks, not '12x'"},
+                    RefusedCase{{"--port", ""}, "--port needs a value"},
+                    RefusedCase{{"--fast"}, "--fast needs --headless"},
+                    RefusedCase{{"--input", "a.txt"}, "--input needs --headless"},
+                    RefusedCase{{"--demo", "--port", "COM2"},
+                                "--demo and --port cannot be used together"}));
+
+}  // namespace
