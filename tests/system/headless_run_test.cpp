@@ -1,0 +1,57 @@
+// The program as a whole on the headless back end: start-up, the console copy, screenshots.
+#include <gtest/gtest.h>
+
+#include "support/png_image.h"
+#include "support/process.h"
+
+namespace {
+
+const std::string kNoPort = "/dev/no-such-port";
+
+ProcessResult RunTarvane(const TempDir& dir, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--headless", "--fast"});
+    return RunProcess(BuildProgram("tarvane"), arguments, dir.Path());
+}
+
+TEST(HeadlessRun, StartsWithoutASensorAndReportsEveryFailedRead) {
+    TempDir dir;
+    const ProcessResult run = RunTarvane(dir, {"--ticks", "3", "--port", kNoPort});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "Tarvane Modelling System",      "Debug Interface",
+        kNoPort + " Configuration Error: 2", "Serial Data Read Error: 9",
+        "Serial Data Read Error: 9",     "Serial Data Read Error: 9"};
+    EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
+}
+
+TEST(HeadlessRun, ScreenshotShowsTheGreyViewAndTheBlackGraphArea) {
+    TempDir dir;
+    const ProcessResult run =
+        RunTarvane(dir, {"--ticks", "3", "--port", kNoPort, "--screenshot", "shot.png"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    PngImage shot;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir.File("shot.png"), shot, error)) << error;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 768);
+    EXPECT_EQ(shot.At(100, 650), (Color{100, 100, 100}));   // empty 3D view
+    EXPECT_EQ(shot.At(900, 400), (Color{0, 0, 0}));         // hidden graphs
+    EXPECT_EQ(shot.At(512, 300), (Color{150, 150, 150}));   // the divider
+}
+
+TEST(HeadlessRun, MalformedInputScriptStopsBeforeTheFirstTick) {
+    TempDir dir;
+    WriteWholeFile(dir.File("input.txt"), "# comment\n\n1 key 0x29\n2 jump 3\n");
+    const ProcessResult run = RunTarvane(dir, {"--ticks", "3", "--input", "input.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.output.find("line 4"), std::string::npos) << run.output;
+}
+
+TEST(HeadlessRun, BadCommandLineExitsWithStatusTwo) {
+    TempDir dir;
+    const ProcessResult run = RunProcess(BuildProgram("tarvane"), {"--frobnicate"}, dir.Path());
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.output.find("--frobnicate"), std::string::npos) << run.output;
+}
+
+}  // namespace
