@@ -1,0 +1,105 @@
+#include "console.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <string_view>
+
+#include "engine/color.h"
+#include "engine/gamex.h"
+#include "ui/format_buffer.h"
+
+namespace {
+constexpr Color kBackground{185, 223, 251};
+constexpr Color kTextColor{255, 255, 255};
+}  // namespace
+
+// A rectangle too small for one line or one character would leave nowhere for text to go (and
+// wrapping would never finish), so the panel keeps at least one of each.
+Console::Console(const char* fileName, int left_, int top_, int right_, int bottom_)
+    : left(left_), right(right_), top(top_), bottom(bottom_),
+      maxLines(std::max(1, (bottom_ - top_) / kLineSpacing)),
+      maxChars(std::max(1, static_cast<int>((right_ - left_) / kCharWidth))),
+      lines(1),
+      file(fileName, std::ios::in | std::ios::out | std::ios::trunc) {}
+
+Console::~Console() = default;
+
+void Console::PrintLine(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    AddFormatted(format, args, true);
+    va_end(args);
+    NewLine();
+}
+
+void Console::Print(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    AddFormatted(format, args, false);
+    va_end(args);
+}
+
+void Console::AddFormatted(const char* format, std::va_list args, bool copyToFile) {
+    try {
+        FormatBuffer buffer;
+        const std::string_view text = buffer.Format("console", format, args);
+        // A failing copy (a full disk) leaves the stream failed; the screen still gets the text.
+        if (copyToFile && file.is_open()) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size())).put('\n');
+        }
+        AddText(std::string(text));
+    } catch (...) {
+        FailAssertion("no exception while printing", "console");
+    }
+}
+
+void Console::AddText(std::string text) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t newline = text.find('\n', position);
+        if (newline == std::string::npos) {
+            AppendToLine(text.substr(position));
+            return;
+        }
+        AppendToLine(text.substr(position, newline - position));
+        position = newline + 1;
+        NewLine();
+    }
+}
+
+void Console::AppendToLine(std::string text) {
+    std::size_t room = static_cast<std::size_t>(maxChars) - lines.back().size();
+    while (!text.empty()) {
+        if (room >= text.size()) {
+            lines.back() += text;
+            return;
+        }
+        lines.back().append(text, 0, room);
+        text.erase(0, room);
+        room = static_cast<std::size_t>(maxChars);
+        NewLine();
+    }
+}
+
+void Console::NewLine() {
+    lines.emplace_back();
+    if (lines.size() > static_cast<std::size_t>(maxLines)) {
+        lines.pop_front();
+    }
+}
+
+void Console::ToggleVisible() { visible = !visible; }
+
+void Console::Draw() const {
+    if (!visible) {
+        return;
+    }
+    Renderer& draw = GameX.Draw();
+    draw.SetGhost();
+    draw.FillRect(kBackground, left, top, right, bottom);
+    int y = top + kMargin;
+    for (const std::string& line : lines) {
+        draw.DrawText(left + kMargin, y, line, kTextColor);
+        y += kLineSpacing;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdarg>
+#include <deque>
+#include <fstream>
+#include <string>
+
+// The on-screen message panel: a short list of text lines wrapped by character count, the
+// oldest dropped when the panel is full, with every printed message also copied to a file.
+class Console {
+public:
+    // Opens (and empties) the file copy; without it the console works on screen only.
+    Console(const char* fileName, int left, int top, int right, int bottom);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Formats, copies the text and a newline to the file and ends the screen line after it.
+    void PrintLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Formats onto the screen only; the line ends only at newlines in the text.
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void AddText(std::string text);       // each "\n" ends the current line
+    void AppendToLine(std::string text);  // no newlines; wraps at maxChars
+    void NewLine();
+    void ToggleVisible();
+    void Draw() const;
+
+    static constexpr int kLineSpacing = 15;
+    static constexpr double kCharWidth = 7.7;
+    static constexpr int kMargin = 10;
+
+    int left;
+    int right;
+    int top;
+    int bottom;
+    int maxLines;
+    int maxChars;
+    bool visible = false;
+    std::deque<std::string> lines;  // oldest first; the last is the current line
+    std::fstream file;
+
+private:
+    void AddFormatted(const char* format, std::va_list args, bool copyToFile);
+};

@@ -1,0 +1,156 @@
+#include "logfile.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "ui/format_buffer.h"
+
+LogFile::~LogFile() {
+    if (file.is_open() && writing) {
+        file.put('\n');
+    }
+    Close();
+}
+
+bool LogFile::OpenWrite(const char* name) {
+    Close();
+    file.open(name, std::ios::in | std::ios::out | std::ios::trunc);
+    writing = file.is_open();
+    return writing;
+}
+
+bool LogFile::OpenRead(const char* name) {
+    Close();
+    file.open(name, std::ios::in);
+    return file.is_open();
+}
+
+void LogFile::Close() {
+    atEnd = false;
+    writing = false;
+    if (file.is_open()) {
+        file.close();
+    }
+    file.clear();
+}
+
+bool LogFile::Write(const char* format, ...) {
+    if (!file.is_open()) {
+        return false;
+    }
+    FormatBuffer buffer;
+    std::va_list args;
+    va_start(args, format);
+    const std::string_view formatted = buffer.Format("logfile", format, args);
+    va_end(args);
+    return static_cast<bool>(file.write(formatted.data(), static_cast<std::streamsize>(formatted.size())));
+}
+
+std::int32_t LogFile::ReadRecord(std::uint8_t* buffer) {
+    if (atEnd) {
+        return 0;
+    }
+    try {
+        if (file.is_open() && ReadLine() == LineRead::Line) {
+            return ParseValues(buffer);
+        }
+    } catch (...) {
+        // No memory for the line's text: taken like a read error, as the end of the data.
+    }
+    atEnd = true;
+    return 0;
+}
+
+// Reads the next line whole, up to and including its newline, in chunks, and leaves in `text`
+// what the values are parsed from: the line's text less its last character.
+LogFile::LineRead LogFile::ReadLine() {
+    text.clear();
+    textEnded = false;
+    textTruncated = false;
+    bool anythingRead = false;
+    bool endsWithNewline = false;
+    char chunk[4096];
+    for (;;) {
+        file.getline(chunk, sizeof(chunk));
+        const auto count = static_cast<std::size_t>(file.gcount());
+        if (file.bad()) {
+            return LineRead::EndOfData;
+        }
+        anythingRead = anythingRead || count > 0;
+        if (file.good()) {  // the newline was taken; it counts but is not stored
+            AppendToText(chunk, count - 1);
+            endsWithNewline = true;
+            break;
+        }
+        AppendToText(chunk, count);
+        // Only a chunk that filled up without meeting the newline leaves the line unfinished.
+        if (file.eof() || count + 1 < sizeof(chunk)) {
+            break;
+        }
+        file.clear();
+    }
+    const bool emptyLine = endsWithNewline && !textEnded && (text.empty() || text == "\r");
+    if (!anythingRead || emptyLine) {
+        return LineRead::EndOfData;
+    }
+    RemoveLastCharacter(endsWithNewline);
+    return LineRead::Line;
+}
+
+// The text is what precedes the line's first NUL; beyond kKeptLineLength characters the rest
+// of it is dropped.
+void LogFile::AppendToText(const char* chunk, std::size_t length) {
+    if (textEnded || textTruncated) {
+        return;
+    }
+    const void* nul = std::memchr(chunk, '\0', length);
+    const std::size_t textLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - chunk) : length;
+    const std::size_t room = kKeptLineLength - text.size();
+    if (textLength > room) {
+        text.append(chunk, room);
+        textTruncated = true;
+        return;
+    }
+    text.append(chunk, textLength);
+    textEnded = nul != nullptr;
+}
+
+// Every line loses its last character: normally the newline, with a CR just before it, as a
+// file written on Windows has it; a last line without a newline loses its last real character,
+// and a line holding a NUL the character before the NUL.
+void LogFile::RemoveLastCharacter(bool endsWithNewline) {
+    if (textTruncated || text.empty()) {
+        return;  // a dropped character was the last one
+    }
+    if (!textEnded && endsWithNewline) {
+        if (text.back() == '\r') {
+            text.pop_back();
+        }
+        return;
+    }
+    text.pop_back();
+}
+
+// Each value is read like "%d" from where the previous scan left off and counts only when a
+// space lies at or after the place where its own scan began; the scan goes on past that space.
+std::int32_t LogFile::ParseValues(std::uint8_t* buffer) const {
+    std::int32_t count = 0;
+    const char* scan = text.c_str();
+    while (count < kMaxValues) {
+        char* numberEnd = nullptr;
+        const long value = std::strtol(scan, &numberEnd, 10);
+        if (numberEnd == scan) {
+            break;
+        }
+        buffer[count] = static_cast<std::uint8_t>(value);  // the low 8 bits
+        const char* space = std::strchr(scan, ' ');
+        if (space == nullptr) {
+            break;
+        }
+        scan = space + 1;
+        ++count;
+    }
+    return count;
+}
