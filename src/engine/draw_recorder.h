@@ -19,7 +19,8 @@ struct DrawCall {
     std::string text;
     Vector3 points[4];
     const Image* image = nullptr;
-    float size = 0.0f;
+    float size = 0.0f;  // the draw size in effect for the call
+    bool ghost = false;  // the ghost effect was set for the call
 };
 
 struct DrawRecorder {

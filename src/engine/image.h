@@ -10,14 +10,17 @@ class Image {
 public:
     Image() = default;
 
-    // Every pixel starts as (0, 0, 0, 0).
+    // Every pixel starts as (0, 0, 0, 0). A side below 1 or above kMaxSide leaves the
+    // placeholder.
     void Create(int width, int height, bool withAlpha);
     void Fill(int r, int g, int b, int a);
     // Channels are clamped to 0..255; coordinates outside the image are ignored.
     void SetPixel(int x, int y, int r, int g, int b, int a);
-    // Loads an uncompressed Windows bitmap. On failure the image becomes the placeholder
-    // and the result is false.
+    // Loads an uncompressed Windows bitmap, found as FindDataFile finds it. On failure the
+    // image becomes the placeholder and the result is false.
     bool Load(const std::string& path);
+    // Why the last Load failed; empty after a successful one.
+    const std::string& LoadError() const { return loadError; }
     void Release();
 
     int Width() const { return width; }
@@ -25,13 +28,19 @@ public:
     bool HasAlpha() const { return withAlpha; }
     bool IsPlaceholder() const { return texels.empty(); }
     // 0xAARRGGBB; the placeholder's own pattern when the image holds nothing.
+    // Coordinates outside the image are clamped to its edge.
     std::uint32_t Texel(int x, int y) const;
+    // Width() * Height() texels, row by row from the top: the placeholder's when empty.
+    const std::uint32_t* Texels() const;
 
     static constexpr int kPlaceholderSize = 16;
+    static constexpr int kMaxSide = 16384;
 
 private:
     std::vector<std::uint32_t> texels;
-    int width = 0;
-    int height = 0;
+    // The placeholder's size while the image holds nothing.
+    int width = kPlaceholderSize;
+    int height = kPlaceholderSize;
     bool withAlpha = false;
+    std::string loadError;
 };

@@ -4,17 +4,21 @@
 
 #include "engine/camera.h"
 #include "engine/color.h"
+#include "engine/draw_recorder.h"
 #include "engine/framebuffer.h"
+#include "engine/pixel_rect.h"
+#include "engine/raster_triangle.h"
 #include "engine/vector3.h"
 
 class Font;
 class Image;
-struct DrawRecorder;
 
 // Software renderer into a framebuffer it is given. Rectangles are left, top, right,
 // bottom with right and bottom exclusive. The view rectangle clips every operation except
-// text. 3D operations project through the camera at the moment of the call and are
-// depth-tested against what the scene drew before.
+// text. 3D operations project through the camera at the moment of the call, are clipped to
+// its viewport and, between BeginScene and EndScene, depth-tested against what the scene
+// drew before (outside a scene they simply paint in call order). Without a camera they
+// draw nothing.
 class Renderer {
 public:
     Renderer(Framebuffer& target, const Font* font);
@@ -44,28 +48,36 @@ public:
     // where p0 -> p1 -> p2 runs clockwise on screen; perspective-correct; clipped at the
     // near plane.
     void DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3);
-    // A strip facing the viewer reaching the draw size to each side of the line.
+    // A strip facing the viewer reaching the draw size to each side of the line; seen from
+    // both sides.
     void DrawLine3D(Color color, Vector3 a, Vector3 b);
     // A square of the draw size in world units facing the viewer, centred on the point;
     // alpha blended.
     void DrawImageAt(const Image& image, Vector3 position);
 
-    // Both apply to the next drawing operation only.
+    // Both apply to the next drawing operation only (a clear, fill, line, rectangle, text or
+    // 3D operation). A size that is not above 0 makes the next 3D line or image draw nothing.
     void SetDrawSize(float size);
     void SetGhost();  // see-through: the next operation blends half over what is there
 
     Framebuffer& Target() { return target; }
 
 private:
-    struct Rect { int left, top, right, bottom; };
+    // The log entry of a call when a recorder is set, else null.
+    DrawCall* Record(DrawCall::Kind kind);
     void EndOperation();
+    PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
+    RasterTarget Target2D() const;
+    RasterTarget Target3D() const;
+    Paint ImagePaint(const Image& image) const;
 
     Framebuffer& target;
     const Font* font;
     const Camera* camera = nullptr;
     DrawRecorder* recorder = nullptr;
     bool accepting = true;
-    Rect view{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
+    bool inScene = false;
+    PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;
 };

@@ -1,0 +1,35 @@
+#include "engine/data_path.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ExecutableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : executable.parent_path();
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+}  // namespace
+
+std::string FindDataFile(std::string_view relativePath) {
+    std::string converted(relativePath);
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    if (converted.empty() || Exists(converted)) return converted;
+    const fs::path folder = ExecutableFolder();
+    if (folder.empty()) return converted;
+    for (const fs::path& base : {folder, folder.parent_path()}) {
+        const fs::path candidate = base / converted;
+        if (Exists(candidate)) return candidate.string();
+    }
+    return converted;
+}
