@@ -1,0 +1,232 @@
+#include "ui/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/draw_capture.h"
+
+namespace {
+
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kGreen{0, 255, 0};
+constexpr Color kBlue{0, 0, 255};
+constexpr const char* kStartingRange = "min=40.0   max=-40.0";
+
+// The program's first graph: -40 ... 40 in 240 x 190 pixels at (512, 0), so the plot runs
+// from x 522 to 742 and from y 10 to 180.
+Graph AccelerationGraph() { return Graph("avg_acc1.x", -40.0f, 40.0f, 512, 0, 752, 190); }
+
+void PushTimes(Graph& graph, int times, float v) {
+    for (int i = 0; i < times; ++i) {
+        graph.Push(v);
+    }
+}
+
+TEST(GraphTest, ConstructionWorksOutThePlotAndTexts) {
+    const Graph graph = AccelerationGraph();
+    EXPECT_EQ(graph.capacity, 220);
+    EXPECT_EQ(graph.plotHeight, 170);
+    EXPECT_EQ(graph.centreX, 632);
+    EXPECT_EQ(graph.centreY, 95);
+    EXPECT_EQ(graph.valueSpan, 80.0f);
+    EXPECT_STREQ(graph.rangeText, kStartingRange);
+    EXPECT_STREQ(graph.highText, "40.0");
+    EXPECT_STREQ(graph.lowText, "-40.0");
+    EXPECT_STREQ(graph.capacityText, "220");
+    EXPECT_STREQ(graph.labelText, "avg_acc1.x");
+    EXPECT_FALSE(graph.enabled);
+    EXPECT_FALSE(graph.warmedUp);
+}
+
+TEST(GraphTest, TextsLongerThanTheirFieldsAreCut) {
+    const Graph graph("a label of over nineteen characters", -1e30f, 1e30f, 0, 0, 240, 190);
+    EXPECT_STREQ(graph.labelText, "a label of over nin");
+    EXPECT_STREQ(graph.highText, "100000001");
+    EXPECT_EQ(std::string(graph.rangeText).size(), 39u);
+}
+
+struct Placed {
+    DrawCall::Kind kind;
+    Color color;
+    int x1, y1, x2, y2;
+    std::string text;
+};
+
+std::vector<Placed> Drawn(const DrawCapture& capture) {
+    std::vector<Placed> drawn;
+    for (const DrawCall& call : capture.Calls()) {
+        const bool isText = call.kind == DrawCall::Kind::Text;
+        drawn.push_back({call.kind, call.color, call.x1, call.y1, isText ? 0 : call.x2, isText ? 0 : call.y2,
+                         call.text});
+    }
+    return drawn;
+}
+
+bool operator==(const Placed& a, const Placed& b) {
+    return a.kind == b.kind && a.color == b.color && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 &&
+           a.y2 == b.y2 && a.text == b.text;
+}
+
+void PrintTo(const Placed& p, std::ostream* out) {
+    *out << static_cast<int>(p.kind) << " (" << p.x1 << "," << p.y1 << ")-(" << p.x2 << "," << p.y2 << ") \""
+         << p.text << "\" rgb " << int{p.color.r} << "," << int{p.color.g} << "," << int{p.color.b};
+}
+
+Placed Text(int x, int y, const std::string& text) { return {DrawCall::Kind::Text, kWhite, x, y, 0, 0, text}; }
+Placed Line(Color color, int x1, int y1, int x2, int y2) { return {DrawCall::Kind::Line, color, x1, y1, x2, y2, ""}; }
+
+// What every state draws after the curve part: the axes, the range ends, the ring size, the label.
+const std::vector<Placed> kFrame = {
+    Line(kBlue, 522, 180, 742, 180), Line(kBlue, 522, 10, 522, 180), Text(512, 10, "40.0"),
+    Text(512, 168, "-40.0"),         Text(732, 170, "220"),           Text(622, 0, "avg_acc1.x"),
+};
+
+std::vector<Placed> Then(std::vector<Placed> first, const std::vector<Placed>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+TEST(GraphTest, ADisabledGraphShowsDisabledAndItsFrame) {
+    Graph graph = AccelerationGraph();
+    PushTimes(graph, 5, 0.0f);
+    DrawCapture capture;
+    graph.Draw();
+    EXPECT_EQ(Drawn(capture), Then({Text(622, 95, "DISABLED")}, kFrame));
+}
+
+TEST(GraphTest, AnEnabledGraphDrawsItsCurveFromTheLeftEdge) {
+    Graph graph = AccelerationGraph();
+    graph.SetEnabled(true);
+    const Placed range = Text(592, 15, kStartingRange);
+    struct Step {
+        float v;
+        std::vector<Placed> curve;
+    };
+    const Step steps[] = {
+        {40.0f, {}},
+        {0.0f, {Line(kGreen, 522, 10, 523, 95)}},
+        {-40.0f, {Line(kGreen, 522, 10, 523, 95), Line(kGreen, 523, 95, 524, 180)}},
+    };
+    {
+        DrawCapture capture;
+        graph.Draw();
+        EXPECT_EQ(Drawn(capture), Then({range}, kFrame)) << "empty ring";
+    }
+    for (const Step& step : steps) {
+        graph.Push(step.v);
+        DrawCapture capture;
+        graph.Draw();
+        EXPECT_EQ(Drawn(capture), Then(Then(step.curve, {range}), kFrame)) << "after pushing " << step.v;
+    }
+}
+
+struct RowCase {
+    const char* name;
+    float v;
+    std::int32_t row;
+    bool tracked;
+};
+
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+const RowCase kRowCases[] = {
+    {"high end", 40.0f, 10, true},
+    {"middle", 0.0f, 95, true},
+    {"low end stays on the bottom row", -40.0f, 180, true},
+    {"just below, truncated onto the bottom row", -40.2f, 180, true},
+    {"below", -40.5f, 179, false},
+    {"just above", 40.02f, 10, false},
+    {"far above", 1e30f, 10, false},
+    {"far below", -1e30f, 179, false},
+    {"largest float", std::numeric_limits<float>::max(), 10, false},
+    {"lowest float", std::numeric_limits<float>::lowest(), 179, false},
+    {"plus infinity", kInfinity, 10, false},
+    {"minus infinity", -kInfinity, 179, false},
+    {"not a number", std::nanf(""), 179, false},
+};
+
+// Each value is pushed 62nd, the first push that is tracked.
+TEST(GraphTest, RowsAreClampedToThePlotAndOnlyRowsInsideAreTracked) {
+    for (const RowCase& c : kRowCases) {
+        Graph graph = AccelerationGraph();
+        PushTimes(graph, 61, 0.0f);
+        graph.Push(c.v);
+        EXPECT_EQ(graph.rows[61], c.row) << c.name;
+        const bool tracked = std::string(graph.rangeText) != kStartingRange;
+        EXPECT_EQ(tracked, c.tracked) << c.name << ": " << graph.rangeText;
+    }
+}
+
+TEST(GraphTest, TrackingWidensTheRangeTextFromThe62ndPush) {
+    Graph graph = AccelerationGraph();
+    PushTimes(graph, 61, 10.0f);
+    EXPECT_FALSE(graph.warmedUp);
+    EXPECT_STREQ(graph.rangeText, kStartingRange);
+    graph.Push(10.0f);
+    EXPECT_TRUE(graph.warmedUp);
+    EXPECT_STREQ(graph.rangeText, "min=10.0   max=10.0");
+    graph.Push(-20.0f);
+    graph.Push(30.5f);
+    graph.Push(0.0f);
+    EXPECT_STREQ(graph.rangeText, "min=-20.0   max=30.5");
+    EXPECT_EQ(graph.seenMin, -20.0f);
+    EXPECT_EQ(graph.seenMax, 30.5f);
+}
+
+TEST(GraphTest, TrackingNeedsARingOfMoreThan61Slots) {
+    struct WidthCase {
+        int width;
+        bool warms;
+    };
+    for (const WidthCase c : {WidthCase{81, false}, WidthCase{82, true}}) {
+        Graph graph("g", -40.0f, 40.0f, 0, 0, c.width, 190);
+        PushTimes(graph, 500, 10.0f);
+        EXPECT_EQ(graph.warmedUp, c.warms) << "capacity " << graph.capacity;
+        EXPECT_EQ(std::string(graph.rangeText) != kStartingRange, c.warms) << "capacity " << graph.capacity;
+    }
+}
+
+TEST(GraphTest, AFullRingHoldsCapacityLessOneValuesAndScrolls) {
+    Graph graph = AccelerationGraph();
+    graph.SetEnabled(true);
+    for (int i = 0; i < 220; ++i) {
+        graph.Push(i == 0 ? 40.0f : -40.0f);
+    }
+    EXPECT_EQ(graph.oldest, 1);
+    EXPECT_EQ(graph.next, 0);
+    {
+        DrawCapture capture;
+        graph.Draw();
+        const std::vector<DrawCall> curve = capture.Of(DrawCall::Kind::Line);
+        ASSERT_EQ(curve.size(), 218u + 2u);
+        EXPECT_EQ(curve[0].x1, 522);
+        EXPECT_EQ(curve[0].y1, 180) << "the first value has been dropped";
+        EXPECT_EQ(curve[217].x2, 740);
+    }
+    graph.Push(40.0f);
+    EXPECT_EQ(graph.oldest, 2);
+    EXPECT_EQ(graph.next, 1);
+    DrawCapture capture;
+    graph.Draw();
+    const std::vector<DrawCall> curve = capture.Of(DrawCall::Kind::Line);
+    ASSERT_EQ(curve.size(), 218u + 2u);
+    EXPECT_EQ(curve[217].x2, 740);
+    EXPECT_EQ(curve[217].y2, 10) << "the newest value at the right end";
+}
+
+TEST(GraphTest, ToggleEnabledFlipsAndSetEnabledSets) {
+    Graph graph = AccelerationGraph();
+    graph.ToggleEnabled();
+    EXPECT_TRUE(graph.enabled);
+    graph.ToggleEnabled();
+    EXPECT_FALSE(graph.enabled);
+    graph.SetEnabled(true);
+    graph.SetEnabled(true);
+    EXPECT_TRUE(graph.enabled);
+}
+
+}  // namespace
