@@ -190,6 +190,19 @@ TEST(GraphTest, TrackingNeedsARingOfMoreThan61Slots) {
     }
 }
 
+// The green lines of one Draw.
+std::vector<DrawCall> CurveOf(const Graph& graph) {
+    DrawCapture capture;
+    graph.Draw();
+    std::vector<DrawCall> curve;
+    for (const DrawCall& line : capture.Of(DrawCall::Kind::Line)) {
+        if (line.color == kGreen) {
+            curve.push_back(line);
+        }
+    }
+    return curve;
+}
+
 TEST(GraphTest, AFullRingHoldsCapacityLessOneValuesAndScrolls) {
     Graph graph = AccelerationGraph();
     graph.SetEnabled(true);
@@ -198,24 +211,19 @@ TEST(GraphTest, AFullRingHoldsCapacityLessOneValuesAndScrolls) {
     }
     EXPECT_EQ(graph.oldest, 1);
     EXPECT_EQ(graph.next, 0);
-    {
-        DrawCapture capture;
-        graph.Draw();
-        const std::vector<DrawCall> curve = capture.Of(DrawCall::Kind::Line);
-        ASSERT_EQ(curve.size(), 218u + 2u);
-        EXPECT_EQ(curve[0].x1, 522);
-        EXPECT_EQ(curve[0].y1, 180) << "the first value has been dropped";
-        EXPECT_EQ(curve[217].x2, 740);
-    }
+    const std::vector<DrawCall> full = CurveOf(graph);
+    ASSERT_EQ(full.size(), 218u);
+    EXPECT_EQ(full.front().x1, 522);
+    EXPECT_EQ(full.front().y1, 180) << "the first value has been dropped";
+    EXPECT_EQ(full.back().x2, 740);
+
     graph.Push(40.0f);
     EXPECT_EQ(graph.oldest, 2);
     EXPECT_EQ(graph.next, 1);
-    DrawCapture capture;
-    graph.Draw();
-    const std::vector<DrawCall> curve = capture.Of(DrawCall::Kind::Line);
-    ASSERT_EQ(curve.size(), 218u + 2u);
-    EXPECT_EQ(curve[217].x2, 740);
-    EXPECT_EQ(curve[217].y2, 10) << "the newest value at the right end";
+    const std::vector<DrawCall> scrolled = CurveOf(graph);
+    ASSERT_EQ(scrolled.size(), 218u);
+    EXPECT_EQ(scrolled.back().x2, 740);
+    EXPECT_EQ(scrolled.back().y2, 10) << "the newest value at the right end";
 }
 
 TEST(GraphTest, ToggleEnabledFlipsAndSetEnabledSets) {
