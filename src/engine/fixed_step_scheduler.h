@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+// When ticks are due on a fixed step, and how many may run back to back when the loop is late:
+// at most `maxCatchUpTicks` before the next frame; a longer backlog is dropped and the step
+// starts again from the moment of the catch-up. Times are read from any monotonic clock.
+class FixedStepScheduler {
+public:
+    using Time = std::chrono::nanoseconds;
+
+    FixedStepScheduler(int ticksPerSecond, int maxCatchUpTicks);
+
+    // The first tick is due at `now`.
+    void Start(Time now);
+    // The number of ticks to run now (0 up to the catch-up bound); they count as run.
+    int TakeDueTicks(Time now);
+    // When the next tick is due.
+    Time NextDue() const { return DueTime(ticksTaken); }
+
+private:
+    Time DueTime(long long tickIndex) const;
+
+    long long ticksPerSecond;
+    int maxCatchUpTicks;
+    Time origin{0};
+    long long ticksTaken = 0;  // counted from origin
+};

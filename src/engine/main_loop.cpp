@@ -1,0 +1,165 @@
+#include "engine/main_loop.h"
+
+#include <signal.h>
+#include <time.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/fixed_step_scheduler.h"
+#include "engine/gamex.h"
+#include "engine/platform.h"
+#include "engine/png_writer.h"
+#include "engine/screenshot_name.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopSignalSeen = 0;
+
+extern "C" void OnStopSignal(int) { stopSignalSeen = 1; }
+
+// SIGINT and SIGTERM end the loop after the tick that is running, for as long as this lives.
+class StopSignalHandler {
+public:
+    StopSignalHandler() {
+        stopSignalSeen = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInterrupt);
+        sigaction(SIGTERM, &action, &previousTerminate);
+    }
+    ~StopSignalHandler() {
+        sigaction(SIGINT, &previousInterrupt, nullptr);
+        sigaction(SIGTERM, &previousTerminate, nullptr);
+    }
+    StopSignalHandler(const StopSignalHandler&) = delete;
+    StopSignalHandler& operator=(const StopSignalHandler&) = delete;
+
+private:
+    struct sigaction previousInterrupt {};
+    struct sigaction previousTerminate {};
+};
+
+constexpr long long kNanosPerSecond = 1'000'000'000;
+
+std::chrono::nanoseconds MonotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::nanoseconds(now.tv_sec * kNanosPerSecond + now.tv_nsec);
+}
+
+// Returns early when a signal arrives, so that a stop request is seen at once.
+void MonotonicSleepUntil(std::chrono::nanoseconds wakeTime) {
+    const long long nanos = wakeTime.count();
+    const timespec wake{static_cast<time_t>(nanos / kNanosPerSecond),
+                        static_cast<long>(nanos % kNanosPerSecond)};
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+}
+
+LoopClock WithDefaults(LoopClock clock) {
+    if (!clock.now) clock.now = MonotonicNow;
+    if (!clock.sleepUntil) clock.sleepUntil = MonotonicSleepUntil;
+    return clock;
+}
+
+class MainLoop {
+public:
+    MainLoop(Platform& loopPlatform, const GameCallbacks& gameCallbacks, const LoopOptions& loopOptions)
+        : platform(loopPlatform), callbacks(gameCallbacks), options(loopOptions),
+          clock(WithDefaults(loopOptions.clock)),
+          scheduler(GameX.TicksPerSecond(), loopOptions.maxCatchUpTicks) {}
+
+    void Run() {
+        scheduler.Start(clock.now());
+        while (!Stopping()) {
+            const int due = platform.Paced() ? scheduler.TakeDueTicks(clock.now()) : 1;
+            if (due == 0) {
+                clock.sleepUntil(scheduler.NextDue());
+            } else if (RunTicks(due) > 0 && !quitRequested) {
+                DrawFrame();
+            }
+        }
+    }
+
+private:
+    bool Stopping() const {
+        return quitRequested || stopSignalSeen != 0 ||
+               (options.maxTicks >= 0 && ticksRun >= options.maxTicks);
+    }
+
+    int RunTicks(int due) {
+        int ran = 0;
+        while (ran < due && !Stopping() && RunTick()) ++ran;
+        return ran;
+    }
+
+    // false when the poll brought a quit request: that tick does not run.
+    bool RunTick() {
+        platform.Poll(ticksRun + 1, GameX.Input());
+        if (platform.QuitRequested()) {
+            quitRequested = true;
+            return false;
+        }
+        ++ticksRun;
+        screenshotWanted = screenshotWanted || GameX.KeyPressed(KeyCode::F12);
+        callbacks.run();
+        return true;
+    }
+
+    void DrawFrame() {
+        GameX.Draw().SetAccepting(true);
+        callbacks.draw();
+        GameX.Draw().SetAccepting(false);
+        if (screenshotWanted) TakeScreenshot();
+        platform.Present(GameX.Frame());
+    }
+
+    void TakeScreenshot() {
+        screenshotWanted = false;
+        const std::time_t now = std::time(nullptr);
+        std::tm localTime{};
+        localtime_r(&now, &localTime);
+        const std::string name = NextScreenshotName(localTime, ".");
+        std::string error;
+        if (!WritePng(name, GameX.Frame(), error)) {
+            std::fprintf(stderr, "tarvane: screenshot not saved: %s\n", error.c_str());
+            return;
+        }
+        if (GameX.onScreenshot) GameX.onScreenshot(name);
+    }
+
+    Platform& platform;
+    const GameCallbacks& callbacks;
+    const LoopOptions& options;
+    LoopClock clock;
+    FixedStepScheduler scheduler;
+    long ticksRun = 0;
+    bool quitRequested = false;
+    bool screenshotWanted = false;
+};
+
+int WriteExitScreenshot(const std::string& path) {
+    if (path.empty()) return 0;
+    std::string error;
+    if (WritePng(path, GameX.Frame(), error)) return 0;
+    std::fprintf(stderr, "tarvane: the final screenshot failed: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOptions& options) {
+    GameX.Draw().SetAccepting(false);
+    callbacks.init();
+    if (!GameX.IsInitialized()) {
+        std::fprintf(stderr, "tarvane: %s\n", GameX.InitializeError().c_str());
+        return 1;
+    }
+    {
+        const StopSignalHandler stopSignals;
+        MainLoop(platform, callbacks, options).Run();
+    }
+    return WriteExitScreenshot(options.screenshotPath);
+}

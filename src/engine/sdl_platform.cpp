@@ -1,0 +1,199 @@
+#include "engine/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/framebuffer.h"
+#include "engine/keymap.h"
+
+namespace {
+
+const char* const kHeadlessHint = "Run with --headless to work without a window.";
+
+// SDL's mouse buttons as the engine's indices: 0 left, 1 right, 2 middle; -1 for others.
+int ButtonIndex(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+constexpr int kSdlButtons[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+
+constexpr int kWheelCountsPerNotch = 120;
+
+// Without a display SDL quietly falls back to drivers that show nothing.
+bool IsInvisibleDriver(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DriverChosenOnPurpose() {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested != nullptr && requested[0] != '\0';
+}
+
+}  // namespace
+
+int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize) {
+    if (windowSize <= 0 || drawingSize <= 0) return 0;
+    const long long scaled = static_cast<long long>(windowCoordinate) * drawingSize / windowSize;
+    return static_cast<int>(std::clamp<long long>(scaled, 0, drawingSize - 1));
+}
+
+SdlPlatform::SdlPlatform(FileDialogRunner fileDialogs) : dialogs(std::move(fileDialogs)) {}
+
+SdlPlatform::~SdlPlatform() { Close(); }
+
+void SdlPlatform::Close() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    videoStarted = false;
+}
+
+bool SdlPlatform::Fail(const std::string& what, std::string& error) {
+    error = what + " " + kHeadlessHint;
+    Close();
+    return false;
+}
+
+bool SdlPlatform::Open(const std::string& title, int width, int height, std::string& error) {
+    Close();
+    // The loop handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that brings the window forward counts as a click too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
+    }
+    videoStarted = true;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver()) && !DriverChosenOnPurpose()) {
+        return Fail("Cannot open the window: no display found (DISPLAY is not set).", error);
+    }
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        return Fail(std::string("Cannot draw into the window: ") + SDL_GetError() + ".", error);
+    }
+    quitRequested = false;
+    held.fill(false);
+    return true;
+}
+
+void SdlPlatform::Poll(long, InputState& input) {
+    input.BeginPoll();
+    if (buttonsStale) {
+        const Uint32 state = SDL_GetGlobalMouseState(nullptr, nullptr);
+        for (int i = 0; i < kMouseButtonCount; ++i) held[i] = (state & SDL_BUTTON(kSdlButtons[i])) != 0;
+        buttonsStale = false;
+    }
+    pressedThisPoll.fill(false);
+    input.buttonDown = held;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event, input);
+}
+
+void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {
+    switch (event.type) {
+    case SDL_QUIT: quitRequested = true; break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+        break;
+    case SDL_KEYDOWN: HandleKeyDown(event, input); break;
+    case SDL_MOUSEBUTTONDOWN: HandleButton(event, true, input); break;
+    case SDL_MOUSEBUTTONUP: HandleButton(event, false, input); break;
+    case SDL_MOUSEMOTION:
+        input.moveX += event.motion.xrel;
+        input.moveY += event.motion.yrel;
+        PlacePointer(event.motion.x, event.motion.y, input);
+        break;
+    case SDL_MOUSEWHEEL: {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        input.moveWheel += notches * kWheelCountsPerNotch;
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlPlatform::HandleKeyDown(const SDL_Event& event, InputState& input) {
+    if (event.key.repeat != 0) return;  // one press, one count
+    const int code = KeyCodeFromScancode(event.key.keysym.scancode);
+    if (code == 0) return;
+    input.newlyPressed[code] = true;
+    const Uint16 modifiers = event.key.keysym.mod;
+    if (IsQuitKey(code, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0)) {
+        quitRequested = true;
+    }
+}
+
+void SdlPlatform::HandleButton(const SDL_Event& event, bool down, InputState& input) {
+    const int index = ButtonIndex(event.button.button);
+    if (index < 0) return;
+    held[index] = down;
+    if (down) {
+        pressedThisPoll[index] = true;
+        input.buttonDown[index] = true;
+    } else if (!pressedThisPoll[index]) {
+        input.buttonDown[index] = false;
+    }
+    PlacePointer(event.button.x, event.button.y, input);
+}
+
+void SdlPlatform::PlacePointer(int windowX, int windowY, InputState& input) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    input.mouseX = WindowToDrawing(windowX, windowWidth, Framebuffer::kWidth);
+    input.mouseY = WindowToDrawing(windowY, windowHeight, Framebuffer::kHeight);
+}
+
+bool SdlPlatform::EnsureTexture(int width, int height) {
+    if (texture != nullptr && width == textureWidth && height == textureHeight) return true;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    // ARGB8888 is the framebuffer's own 0xAARRGGBB word: no conversion.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    textureWidth = width;
+    textureHeight = height;
+    return texture != nullptr;
+}
+
+void SdlPlatform::Present(const Framebuffer& frame) {
+    if (renderer == nullptr) return;
+    const bool shown = EnsureTexture(frame.width, frame.height) &&
+                       SDL_UpdateTexture(texture, nullptr, frame.color.data(),
+                                         frame.width * static_cast<int>(sizeof(frame.color[0]))) == 0 &&
+                       SDL_RenderClear(renderer) == 0 &&
+                       SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0;
+    if (shown) {
+        SDL_RenderPresent(renderer);
+    } else if (!presentFailureReported) {
+        // Said once: the loop goes on, and the same failure would repeat every frame.
+        std::fprintf(stderr, "tarvane: cannot show the frame: %s\n", SDL_GetError());
+        presentFailureReported = true;
+    }
+}
+
+DialogAnswer SdlPlatform::AskPath(DialogKind kind, const std::string& currentName) {
+    const DialogAnswer answer = dialogs.Ask(kind, currentName);
+    // The button release that closed the dialog went to the dialog, not to this window.
+    buttonsStale = true;
+    return answer;
+}

@@ -1,0 +1,145 @@
+#include "engine/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/process.h"
+
+namespace {
+
+// A folder of stand-in dialog programs that record their arguments, one per line, print a
+// fixed answer and end with a fixed status (a negative one: killed by that signal).
+class StandInDialogs {
+public:
+    void Install(const std::string& program, const std::string& answer, int exitStatus) {
+        const std::string ending = exitStatus < 0 ? "kill -" + std::to_string(-exitStatus) + " $$"
+                                                  : "exit " + std::to_string(exitStatus);
+        const std::string script = "#!/bin/sh\n"
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                   ArgumentsFile(program) + "'\nprintf '%s' '" + answer +
+                                   "'\n" + ending + "\n";
+        WriteWholeFile(dir.File(program), script);
+        ::chmod(dir.File(program).c_str(), 0755);
+    }
+    std::string ArgumentsFile(const std::string& program) const { return dir.File(program + ".args"); }
+    std::vector<std::string> ArgumentsOf(const std::string& program) const {
+        return ReadLines(ArgumentsFile(program));
+    }
+    bool Ran(const std::string& program) const {
+        return std::filesystem::exists(ArgumentsFile(program));
+    }
+    // The stand-ins come first; the system's folders follow.
+    std::string SearchPath() const { return dir.Path() + ":/usr/local/bin:/usr/bin:/bin"; }
+    const TempDir& Dir() const { return dir; }
+
+private:
+    TempDir dir;
+};
+
+TEST(FileDialog, ZenitySaveConfirmsAPathWithSpaces) {
+    StandInDialogs dialogs;
+    dialogs.Install("zenity", "/tmp/my logs/arm one.txt\n", 0);
+    const DialogAnswer answer =
+        FileDialogRunner(dialogs.SearchPath(), "GNOME").Ask(DialogKind::Save, "old name.txt");
+    EXPECT_TRUE(answer.error.empty()) << answer.error;
+    EXPECT_TRUE(answer.confirmed);
+    EXPECT_EQ(answer.path, "/tmp/my logs/arm one.txt");
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"),
+              (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
+                                        "--filename=old name.txt"}));
+}
+
+TEST(FileDialog, ZenityOpenAndAnEmptyName) {
+    StandInDialogs dialogs;
+    dialogs.Install("zenity", "/tmp/a.txt\n", 0);
+    const FileDialogRunner runner(dialogs.SearchPath(), "");
+    EXPECT_TRUE(runner.Ask(DialogKind::Open, "a.txt").confirmed);
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"),
+              (std::vector<std::string>{"--file-selection", "--filename=a.txt"}));
+    EXPECT_TRUE(runner.Ask(DialogKind::Open, "").confirmed);
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"), (std::vector<std::string>{"--file-selection"}));
+}
+
+TEST(FileDialog, KdialogWhenItIsTheOneInstalled) {
+    StandInDialogs dialogs;
+    dialogs.Install("kdialog", "/home/u/rec.txt\n", 0);
+    const FileDialogRunner runner(dialogs.SearchPath(), "GNOME");
+    EXPECT_EQ(runner.Ask(DialogKind::Save, "rec.txt").path, "/home/u/rec.txt");
+    EXPECT_EQ(dialogs.ArgumentsOf("kdialog"),
+              (std::vector<std::string>{"--getsavefilename", "rec.txt"}));
+    EXPECT_TRUE(runner.Ask(DialogKind::Open, "-odd.txt").confirmed);
+    EXPECT_EQ(dialogs.ArgumentsOf("kdialog"),
+              (std::vector<std::string>{"--getopenfilename", "./-odd.txt"}));
+}
+
+TEST(FileDialog, TheDesktopChoosesWhenBothAreInstalled) {
+    StandInDialogs dialogs;
+    dialogs.Install("zenity", "/z\n", 0);
+    dialogs.Install("kdialog", "/k\n", 0);
+    EXPECT_EQ(FileDialogRunner(dialogs.SearchPath(), "KDE").Ask(DialogKind::Open, "").path, "/k");
+    EXPECT_EQ(FileDialogRunner(dialogs.SearchPath(), "ubuntu:GNOME").Ask(DialogKind::Open, "").path,
+              "/z");
+}
+
+TEST(FileDialog, ExitStatusOneIsACancel) {
+    StandInDialogs dialogs;
+    dialogs.Install("zenity", "", 1);
+    const DialogAnswer answer =
+        FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Save, "x.txt");
+    EXPECT_FALSE(answer.confirmed);
+    EXPECT_TRUE(answer.error.empty()) << answer.error;
+}
+
+TEST(FileDialog, FailuresAreReportedNotTakenForAnswers) {
+    struct Case {
+        const char* output;
+        int status;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"", 5, "The file dialog zenity failed (exit status 5)."},
+        {"/tmp/x\n", 255, "The file dialog zenity failed (exit status 255)."},
+        {"/tmp/x\n", -9, "The file dialog zenity ended abnormally."},
+        {"", 0, "The file dialog zenity returned no path."},
+        {"\n", 0, "The file dialog zenity returned no path."},
+    };
+    for (const Case& failure : kCases) {
+        StandInDialogs dialogs;
+        dialogs.Install("zenity", failure.output, failure.status);
+        const DialogAnswer answer =
+            FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Open, "");
+        EXPECT_FALSE(answer.confirmed) << failure.error;
+        EXPECT_EQ(answer.error, failure.error);
+    }
+}
+
+TEST(FileDialog, KeepsALongPathWholeAndStripsOnlyTheFinalNewline) {
+    StandInDialogs dialogs;
+    const std::string longPath = "/tmp/" + std::string(9000, 'a') + "/end with space ";
+    dialogs.Install("zenity", longPath + "\n", 0);
+    const DialogAnswer answer = FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Save, "");
+    EXPECT_EQ(answer.path, longPath);
+}
+
+TEST(FileDialog, WithoutEitherProgramSaysWhatToInstall) {
+    StandInDialogs dialogs;
+    // Named right but not executable: not a program.
+    WriteWholeFile(dialogs.Dir().File("zenity"), "#!/bin/sh\nexit 0\n");
+    const DialogAnswer answer =
+        FileDialogRunner(dialogs.Dir().Path(), "").Ask(DialogKind::Open, "a.txt");
+    EXPECT_FALSE(answer.confirmed);
+    EXPECT_EQ(answer.error, "No file dialog program found: install zenity (GNOME) or kdialog (KDE).");
+    EXPECT_EQ(FileDialogRunner("", "").Ask(DialogKind::Save, "").error, answer.error);
+}
+
+TEST(FileDialog, FindExecutableSkipsEmptyAndMissingEntries) {
+    StandInDialogs dialogs;
+    dialogs.Install("zenity", "", 0);
+    EXPECT_EQ(FindExecutable("zenity", "::/no/such/dir:" + dialogs.Dir().Path()),
+              dialogs.Dir().File("zenity"));
+    EXPECT_EQ(FindExecutable("zenity", "/no/such/dir"), "");
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "engine/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/gamex.h"
+#include "engine/headless_platform.h"
+#include "support/png_image.h"
+#include "support/process.h"
+
+namespace {
+
+constexpr Color kRed{255, 0, 0};
+
+// The game's three callbacks, counting their calls and running what a test hooks in.
+struct Game {
+    static inline int inits = 0;
+    static inline std::vector<int> ticksBeforeEachFrame;
+    static inline int ticksSinceFrame = 0;
+    static inline long ticks = 0;
+    static inline bool attachPlatform = true;
+    static inline Platform* platform = nullptr;
+    static inline std::function<void()> onTick;
+    static inline std::function<void()> onDraw;
+
+    static void Init() {
+        ++inits;
+        GameX.Attach(attachPlatform ? platform : nullptr, nullptr);
+        GameX.Initialize("Test", 0, 1280, 768, 60);
+    }
+    static void Run() {
+        ++ticks;
+        ++ticksSinceFrame;
+        if (onTick) onTick();
+    }
+    static void Draw() {
+        ticksBeforeEachFrame.push_back(ticksSinceFrame);
+        ticksSinceFrame = 0;
+        if (onDraw) onDraw();
+    }
+};
+
+constexpr GameCallbacks kCallbacks{Game::Init, Game::Run, Game::Draw};
+
+HeadlessPlatform MakePlatform(const std::string& scriptText, bool fast) {
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse(scriptText, error)) << error;
+    return HeadlessPlatform(script, fast);
+}
+
+// A clock that moves only when the loop sleeps, or when a test pushes it on.
+struct FakeClock {
+    std::chrono::nanoseconds now{0};
+    int sleeps = 0;
+
+    LoopClock Clock() {
+        return {[this] { return now; },
+                [this](std::chrono::nanoseconds wake) {
+                    ++sleeps;
+                    if (wake > now) now = wake;
+                }};
+    }
+};
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Game::inits = 0;
+        Game::ticksBeforeEachFrame.clear();
+        Game::ticksSinceFrame = 0;
+        Game::ticks = 0;
+        Game::attachPlatform = true;
+        Game::onTick = nullptr;
+        Game::onDraw = nullptr;
+        GameX.onScreenshot = nullptr;
+        GameX.Frame().color.assign(GameX.Frame().color.size(), 0xFF000000u);
+    }
+    void TearDown() override {
+        GameX.Attach(nullptr, nullptr);
+        GameX.Draw().SetAccepting(true);
+        GameX.Input() = InputState{};
+        GameX.onScreenshot = nullptr;
+    }
+
+    // Ends after `maxTicks` ticks, on the fake clock.
+    LoopOptions Options(long maxTicks) {
+        LoopOptions options;
+        options.maxTicks = maxTicks;
+        options.clock = clock.Clock();
+        return options;
+    }
+
+    int Run(HeadlessPlatform& platform, const LoopOptions& options) {
+        Game::platform = &platform;
+        return RunMainLoop(platform, kCallbacks, options);
+    }
+
+    FakeClock clock;
+};
+
+TEST_F(MainLoopTest, FastRunsTicksBackToBackWithAFrameAfterEach) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    EXPECT_EQ(Run(platform, Options(10)), 0);
+    EXPECT_EQ(Game::inits, 1);
+    EXPECT_EQ(Game::ticks, 10);
+    EXPECT_EQ(Game::ticksBeforeEachFrame, std::vector<int>(10, 1));
+    EXPECT_EQ(platform.FramesPresented(), 10);
+    EXPECT_EQ(clock.sleeps, 0);
+}
+
+TEST_F(MainLoopTest, PacedSleepsUntilEachTickIsDue) {
+    HeadlessPlatform platform = MakePlatform("", false);
+    EXPECT_EQ(Run(platform, Options(61)), 0);
+    EXPECT_EQ(Game::ticks, 61);
+    EXPECT_EQ(clock.sleeps, 60);
+    EXPECT_EQ(clock.now, std::chrono::seconds(1));  // tick 61 is due one second after the first
+}
+
+TEST_F(MainLoopTest, ALateFrameIsFollowedByABoundedCatchUp) {
+    HeadlessPlatform platform = MakePlatform("", false);
+    // The third frame takes a second.
+    Game::onDraw = [this] {
+        if (Game::ticksBeforeEachFrame.size() == 3) clock.now += std::chrono::seconds(1);
+    };
+    LoopOptions options = Options(12);
+    options.maxCatchUpTicks = 4;
+    EXPECT_EQ(Run(platform, options), 0);
+    EXPECT_EQ(Game::ticksBeforeEachFrame, (std::vector<int>{1, 1, 1, 4, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(MainLoopTest, FailedStartReportsAndRunsNoTick) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    Game::attachPlatform = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(platform, Options(-1)), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("No window back end is attached"), std::string::npos) << errors;
+    EXPECT_EQ(Game::ticks, 0);
+}
+
+TEST_F(MainLoopTest, AScriptedQuitEndsBeforeItsTickWithoutAnotherFrame) {
+    HeadlessPlatform platform = MakePlatform("4 quit\n", true);
+    EXPECT_EQ(Run(platform, Options(100)), 0);
+    EXPECT_EQ(Game::ticks, 3);
+    EXPECT_EQ(platform.FramesPresented(), 3);
+}
+
+TEST_F(MainLoopTest, NoTicksAtAllWithMaxTicksZero) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    EXPECT_EQ(Run(platform, Options(0)), 0);
+    EXPECT_EQ(Game::inits, 1);
+    EXPECT_EQ(Game::ticks, 0);
+}
+
+TEST_F(MainLoopTest, StopSignalsEndTheRunAndTheirHandlersAreRestored) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SetUp();
+        HeadlessPlatform platform = MakePlatform("", true);
+        Game::onTick = [signalNumber] {
+            if (Game::ticks == 3) std::raise(signalNumber);
+        };
+        EXPECT_EQ(Run(platform, Options(100)), 0) << signalNumber;
+        EXPECT_EQ(Game::ticks, 3) << signalNumber;
+        struct sigaction current {};
+        sigaction(signalNumber, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signalNumber;
+    }
+}
+
+TEST_F(MainLoopTest, DrawingIsRefusedOutsideTheFrameCallback) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    Game::onTick = [] { GameX.Draw().FillRect(kRed, 0, 0, 10, 10); };
+    Game::onDraw = [] { GameX.Draw().FillRect(kRed, 20, 0, 30, 10); };
+    EXPECT_EQ(Run(platform, Options(2)), 0);
+    EXPECT_EQ(GameX.Frame().ColorAt(5, 5), (Color{0, 0, 0}));
+    EXPECT_EQ(GameX.Frame().ColorAt(25, 5), kRed);
+}
+
+// Runs the test body in a fresh temporary working directory.
+class MainLoopFilesTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.Path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        MainLoopTest::TearDown();
+    }
+
+    TempDir dir;
+    std::filesystem::path previous;
+};
+
+void PaintTopLeftRed() { GameX.Frame().color[0] = kRed.Packed(); }
+
+TEST_F(MainLoopFilesTest, F12WritesAScreenshotOfTheFrameAfterItsTick) {
+    HeadlessPlatform platform = MakePlatform("2 key 0x58\n3 key 0x58\n", true);
+    std::vector<std::string> names;
+    Game::onDraw = [] {
+        if (Game::ticks == 2) PaintTopLeftRed();
+    };
+    GameX.onScreenshot = [&names](const std::string& name) { names.push_back(name); };
+    EXPECT_EQ(Run(platform, Options(4)), 0);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with("tarvane-")) << names[0];
+    EXPECT_TRUE(names[0].ends_with(".png")) << names[0];
+    EXPECT_NE(names[0], names[1]);
+    PngImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(names[0], image, error)) << error;
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 768);
+    EXPECT_EQ(image.At(0, 0), kRed);
+}
+
+TEST_F(MainLoopFilesTest, WritesTheLastFrameAtExit) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    Game::onDraw = PaintTopLeftRed;
+    LoopOptions options = Options(3);
+    options.screenshotPath = "last frame.png";
+    EXPECT_EQ(Run(platform, options), 0);
+    PngImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPng("last frame.png", image, error)) << error;
+    EXPECT_EQ(image.At(0, 0), kRed);
+    EXPECT_EQ(image.At(1, 0), (Color{0, 0, 0}));
+}
+
+TEST_F(MainLoopFilesTest, AnUnwritableExitScreenshotFailsTheRun) {
+    HeadlessPlatform platform = MakePlatform("", true);
+    LoopOptions options = Options(1);
+    options.screenshotPath = "no such folder/shot.png";
+    testing::internal::CaptureStderr();
+    EXPECT_NE(Run(platform, options), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no such folder/shot.png"), std::string::npos) << errors;
+}
+
+}  // namespace
