@@ -1,0 +1,50 @@
+#include "support/pseudo_terminal.h"
+
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+#include <thread>
+
+PseudoTerminal::PseudoTerminal() {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    char name[PATH_MAX];
+    if (ttyname_r(slave, name, sizeof(name)) != 0) throw std::runtime_error("ttyname_r failed");
+    slavePath = name;
+}
+
+PseudoTerminal::~PseudoTerminal() {
+    CloseMaster();
+    close(slave);
+}
+
+void PseudoTerminal::Send(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) throw std::runtime_error("write to the pseudo-terminal failed");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool PseudoTerminal::AwaitWaiting(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int waiting = 0;
+        if (ioctl(slave, FIONREAD, &waiting) == 0 && static_cast<std::size_t>(waiting) >= count) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void PseudoTerminal::CloseMaster() {
+    if (master < 0) return;
+    close(master);
+    master = -1;
+}

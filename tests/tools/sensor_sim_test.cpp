@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sensor/frame_decoder.h"
+#include "sensor/serial_port.h"
+#include "sensor/simulated_sensor.h"
+#include "support/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string simulator = BuildProgram("tarvane-sensor-sim");
+
+using Readings = std::array<int, 6>;
+const Readings atRest{748, 748, 1000, 748, 748, 1000};
+
+Readings ReadingsOf(const SensorFrame& f) {
+    return {static_cast<int>(f.accel1.x), static_cast<int>(f.accel1.y), static_cast<int>(f.accel1.z),
+            static_cast<int>(f.accel2.x), static_cast<int>(f.accel2.y), static_cast<int>(f.accel2.z)};
+}
+
+struct Recording {
+    std::vector<std::vector<int>> lines;
+    std::vector<Readings> frames;
+    std::size_t bytes = 0;
+};
+
+// Reads a recording file line by line, checking its format, and decodes its bytes.
+Recording ReadRecording(const std::string& path) {
+    Recording recording;
+    FrameDecoder decoder;
+    SensorFrame frame;
+    for (const std::string& line : ReadLines(path)) {
+        EXPECT_TRUE(!line.empty() && line.back() == ' ') << "'" << line << "'";
+        std::istringstream values(line);
+        std::vector<int>& parsed = recording.lines.emplace_back();
+        for (int value; values >> value;) {
+            EXPECT_TRUE(value >= 0 && value <= 255) << value;
+            parsed.push_back(value);
+            if (decoder.Feed(static_cast<std::uint8_t>(value), frame)) recording.frames.push_back(ReadingsOf(frame));
+        }
+        EXPECT_TRUE(values.eof()) << "'" << line << "'";
+        recording.bytes += parsed.size();
+    }
+    return recording;
+}
+
+struct BadCommandLine {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+TEST(SensorSimulator, RefusesBadCommandLinesWithStatus2) {
+    const BadCommandLine cases[] = {
+        {{"--pty", "--bogus"}, "unknown option '--bogus'"},
+        {{}, "choose an output: --pty, --device PATH or --recording FILE"},
+        {{"--pty", "--device", "/dev/null"}, "choose one output"},
+        {{"--pty", "--rate", "200"}, "--rate 200 is more than 9600 baud can carry: at most 106 frames/s"},
+        {{"--pty", "--rate", "107"}, "at most 106 frames/s"},
+        {{"--pty", "--no-sync", "--rate", "121"}, "at most 120 frames/s"},
+        {{"--pty", "--rate"}, "--rate needs a value"},
+        {{"--pty", "--rate", "fast"}, "--rate wants a number above 0, not 'fast'"},
+        {{"--pty", "--rate", "0"}, "--rate wants a number above 0"},
+        {{"--pty", "--seconds", "-1"}, "--seconds wants a number above 0"},
+        {{"--pty", "--frames", "2.5"}, "--frames wants a whole number above 0"},
+        {{"--pty", "--seconds", "1", "--frames", "3"}, "give --seconds or --frames, not both"},
+        {{"--pty", "--motion", "dance"}, "unknown motion 'dance' (choose still or wave)"},
+        {{"--pty", "--noise", "-1"}, "--noise wants a number of counts"},
+        {{"--pty", "--seed", "x"}, "--seed wants a whole number"},
+        {{"--recording", "out.txt"}, "--recording needs --seconds or --frames"},
+    };
+    TempDir dir;
+    for (const BadCommandLine& c : cases) {
+        const ProcessResult result = RunProcess(simulator, c.arguments, dir.Path(), 10);
+        EXPECT_EQ(result.exitStatus, 2) << c.message;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+TEST(SensorSimulator, AcceptsTheFastestRatesTheLineCarries) {
+    TempDir dir;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--rate", "106"}, {"--rate", "120", "--no-sync"}}) {
+        std::vector<std::string> all{"--recording", dir.File("r.txt"), "--frames", "3"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const ProcessResult result = RunProcess(simulator, all, dir.Path(), 10);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+    }
+    const ProcessResult help = RunProcess(simulator, {"--help"}, dir.Path(), 10);
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.output.find("Usage: tarvane-sensor-sim"), std::string::npos);
+}
+
+TEST(SensorSimulator, WritesARecordingThatDecodesIntoItsFrames) {
+    TempDir dir;
+    const std::string file = dir.File("wave.txt");
+    const ProcessResult result = RunProcess(
+        simulator, {"--recording", file, "--seconds", "2", "--rate", "50", "--seed", "5"}, dir.Path(), 30);
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const Recording recording = ReadRecording(file);
+    EXPECT_EQ(recording.frames.size(), 100u);
+    EXPECT_EQ(recording.bytes, 900u);
+    // 450 bytes/s reach every 1/60 s tick: 120 lines of 7 or 8 bytes.
+    EXPECT_EQ(recording.lines.size(), 120u);
+    for (const std::vector<int>& line : recording.lines) EXPECT_LE(line.size(), 9u);
+    for (const Readings& frame : recording.frames) {
+        for (const int reading : frame) EXPECT_TRUE(reading >= 400 && reading <= 1100) << reading;
+    }
+    EXPECT_NE(recording.frames.front(), recording.frames.back()) << "the wave moves the arm";
+}
+
+TEST(SensorSimulator, RecordsStillnessWithoutSyncAsRestReadings) {
+    TempDir dir;
+    const std::string file = dir.File("still.txt");
+    const ProcessResult result = RunProcess(
+        simulator, {"--recording", file, "--frames", "30", "--motion", "still", "--noise", "0", "--no-sync"},
+        dir.Path(), 30);
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const Recording recording = ReadRecording(file);
+    EXPECT_EQ(recording.bytes, 240u);
+    EXPECT_EQ(recording.frames, std::vector<Readings>(30, atRest));
+}
+
+// Reads the port until `wanted` frames have come, for at most a few seconds.
+std::vector<Readings> ReadFrames(SerialPort& port, std::size_t wanted) {
+    std::vector<Readings> frames;
+    FrameDecoder decoder;
+    SensorFrame frame;
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (frames.size() < wanted && std::chrono::steady_clock::now() < giveUp) {
+        std::uint8_t buffer[256];
+        std::uint32_t count = 0;
+        if (port.Read(buffer, count) != S_OK) break;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (decoder.Feed(buffer[i], frame)) frames.push_back(ReadingsOf(frame));
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return frames;
+}
+
+bool EndsWithin(SimulatedSensor& sensor, std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (sensor.StillRunning()) {
+        if (std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST(SensorSimulator, StreamsLiveFramesIntoAPseudoTerminalAndStopsWhenTheReaderLeaves) {
+    SimulatedSensor sensor;
+    ASSERT_TRUE(sensor.Start(simulator, {"--motion", "still", "--noise", "0", "--rate", "100"}))
+        << sensor.ErrorText();
+    SerialPort port;
+    ASSERT_EQ(port.Open(sensor.DevicePath()), S_OK);
+    const std::vector<Readings> frames = ReadFrames(port, 5);
+    EXPECT_EQ(frames, std::vector<Readings>(5, atRest));
+    port.Close();
+    EXPECT_TRUE(EndsWithin(sensor, 3s));
+}
+
+TEST(SensorSimulator, ReadsFailWhenTheSimulatorStops) {
+    SimulatedSensor sensor;
+    ASSERT_TRUE(sensor.Start(simulator)) << sensor.ErrorText();
+    SerialPort port;
+    ASSERT_EQ(port.Open(sensor.DevicePath()), S_OK);
+    EXPECT_FALSE(ReadFrames(port, 1).empty());
+    sensor.Stop();
+    std::uint8_t buffer[256];
+    std::uint32_t count = 0;
+    HResult result = S_OK;
+    for (int read = 0; read < 100 && result == S_OK; ++read) result = port.Read(buffer, count);
+    EXPECT_EQ(result, E_FAIL) << "bytes still waiting are delivered first, then the hang-up shows";
+}
+
+}  // namespace
