@@ -203,27 +203,31 @@ std::vector<DrawCall> CurveOf(const Graph& graph) {
     return curve;
 }
 
+// Pushes 1 and 221 are at the top of the plot (row 10), all others at the bottom (row 180).
 TEST(GraphTest, AFullRingHoldsCapacityLessOneValuesAndScrolls) {
+    struct RingState {
+        int pushes;
+        std::int32_t oldest, next, oldestRow, newestRow;
+    };
+    const RingState states[] = {
+        {220, 1, 0, 180, 180},  // the first value has been dropped
+        {221, 2, 1, 180, 10},   // and then the second; the newest sits at the right end
+    };
     Graph graph = AccelerationGraph();
     graph.SetEnabled(true);
-    for (int i = 0; i < 220; ++i) {
-        graph.Push(i == 0 ? 40.0f : -40.0f);
+    int pushed = 0;
+    for (const RingState& state : states) {
+        for (; pushed < state.pushes; ++pushed) {
+            graph.Push(pushed % 220 == 0 ? 40.0f : -40.0f);
+        }
+        EXPECT_EQ(graph.oldest, state.oldest) << state.pushes;
+        EXPECT_EQ(graph.next, state.next) << state.pushes;
+        const std::vector<DrawCall> curve = CurveOf(graph);
+        ASSERT_EQ(curve.size(), 218u) << state.pushes;
+        EXPECT_EQ((std::vector<int>{curve.front().x1, curve.front().y1, curve.back().x2, curve.back().y2}),
+                  (std::vector<int>{522, state.oldestRow, 740, state.newestRow}))
+            << state.pushes;
     }
-    EXPECT_EQ(graph.oldest, 1);
-    EXPECT_EQ(graph.next, 0);
-    const std::vector<DrawCall> full = CurveOf(graph);
-    ASSERT_EQ(full.size(), 218u);
-    EXPECT_EQ(full.front().x1, 522);
-    EXPECT_EQ(full.front().y1, 180) << "the first value has been dropped";
-    EXPECT_EQ(full.back().x2, 740);
-
-    graph.Push(40.0f);
-    EXPECT_EQ(graph.oldest, 2);
-    EXPECT_EQ(graph.next, 1);
-    const std::vector<DrawCall> scrolled = CurveOf(graph);
-    ASSERT_EQ(scrolled.size(), 218u);
-    EXPECT_EQ(scrolled.back().x2, 740);
-    EXPECT_EQ(scrolled.back().y2, 10) << "the newest value at the right end";
 }
 
 TEST(GraphTest, ToggleEnabledFlipsAndSetEnabledSets) {
