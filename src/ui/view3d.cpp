@@ -54,7 +54,7 @@ void Figure::DrawTorso(const Vector3 (&box)[8]) const {
     DrawFaces(redImage, bigRedImage, box);
 }
 
-// The face frowns while the elbow is raised above the shoulder.
+// The face frowns while the elbow angle exceeds the shoulder angle.
 void Figure::DrawHead(const Vector3 (&box)[8]) const {
     DrawFaces(yellowImage, elbowPhi > shoulderPhi ? notSmileyImage : smileyImage, box);
 }

@@ -2,9 +2,9 @@
 
 #include "picture.h"
 
-// The three pictures of the figure, 128 x 128: the head's front while the arm is down or
-// level, the head's front while the forearm is raised above the upper arm, and the
-// emblem on the front of the torso.
+// The three pictures of the figure, 128 x 128: the head's front, smiling or frowning
+// (the frown shows while the elbow angle exceeds the shoulder angle), and the emblem on
+// the front of the torso.
 Picture DrawSmiley();
 Picture DrawNotSmiley();
 Picture DrawBigRed();
