@@ -1,5 +1,6 @@
 #include "support/pseudo_terminal.h"
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -29,6 +30,18 @@ void PseudoTerminal::Send(const std::vector<std::uint8_t>& bytes) {
         if (n <= 0) throw std::runtime_error("write to the pseudo-terminal failed");
         done += static_cast<std::size_t>(n);
     }
+}
+
+std::vector<std::uint8_t> PseudoTerminal::Receive(std::chrono::milliseconds quiet) {
+    std::vector<std::uint8_t> bytes;
+    pollfd readable{master, POLLIN, 0};
+    while (poll(&readable, 1, static_cast<int>(quiet.count())) > 0) {
+        std::uint8_t chunk[512];
+        const ssize_t n = read(master, chunk, sizeof(chunk));
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
 }
 
 bool PseudoTerminal::AwaitWaiting(std::size_t count, std::chrono::milliseconds timeout) {

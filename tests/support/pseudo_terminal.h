@@ -20,6 +20,8 @@ public:
 
     // Writes all bytes to the master side; throws when it cannot.
     void Send(const std::vector<std::uint8_t>& bytes);
+    // What the slave side wrote: everything that arrives until nothing more comes for `quiet`.
+    std::vector<std::uint8_t> Receive(std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
     // Waits until the slave side has at least count bytes ready to read.
     bool AwaitWaiting(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // The sensor goes away: the slave side hangs up.

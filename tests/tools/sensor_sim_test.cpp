@@ -10,6 +10,7 @@
 #include "sensor/serial_port.h"
 #include "sensor/simulated_sensor.h"
 #include "support/process.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -125,6 +126,21 @@ TEST(SensorSimulator, RecordsStillnessWithoutSyncAsRestReadings) {
     const Recording recording = ReadRecording(file);
     EXPECT_EQ(recording.bytes, 240u);
     EXPECT_EQ(recording.frames, std::vector<Readings>(30, atRest));
+}
+
+TEST(SensorSimulator, StreamsToADeviceAsRawBytes) {
+    PseudoTerminal pty;
+    TempDir dir;
+    const ProcessResult result = RunProcess(
+        simulator, {"--device", pty.SlavePath(), "--frames", "4", "--rate", "100", "--motion", "still", "--noise", "0"},
+        dir.Path(), 10);
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    std::vector<std::uint8_t> expected;
+    for (int frame = 0; frame < 4; ++frame) {
+        // 748, 748, 1000, 748, 748, 1000: low bytes, then the high bits packed in two bytes.
+        expected.insert(expected.end(), {FrameDecoder::SYNC, 0xEC, 0xEC, 0xE8, 0xEC, 0xEC, 0xE8, 0xAE, 0xB0});
+    }
+    EXPECT_EQ(pty.Receive(), expected);
 }
 
 // Reads the port until `wanted` frames have come, for at most a few seconds.

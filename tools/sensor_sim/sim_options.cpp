@@ -94,7 +94,7 @@ private:
     void CheckCombination() {
         const SimOptions& o = result.options;
         if (o.help) return;
-        const double most = lineBytesPerSecond / static_cast<double>(o.BytesPerFrame());
+        const double most = std::floor(lineBytesPerSecond / static_cast<double>(o.BytesPerFrame()));
         if (o.rate > most) {
             Fail("--rate " + Text(o.rate) + " is more than 9600 baud can carry: at most " +
                  std::to_string(static_cast<int>(most)) + " frames/s");
