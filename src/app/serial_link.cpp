@@ -27,6 +27,12 @@ void OpenSensorPort(const std::string& portName) {
 }
 
 void ReadSensorBytes() {
+    // While the line is being brought back the port is closed: no read, no error per tick.
+    if (reconnector && reconnector->Retrying()) {
+        byteCount = 0;
+        reconnector->AfterRead(serialPort, false, PrintOnConsole);
+        return;
+    }
     const bool failed = serialPort.Read(byteBuffer, byteCount) != S_OK;
     if (failed) {
         char errorText[16];

@@ -1,0 +1,86 @@
+// tarvane: the arm-motion sensor tool.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+#include "app/callbacks.h"
+#include "app/command_line.h"
+#include "engine/font.h"
+#include "engine/gamex.h"
+#include "engine/headless_platform.h"
+#include "engine/input_script.h"
+#include "engine/main_loop.h"
+#include "engine/sdl_platform.h"
+#include "sensor/simulated_sensor.h"
+
+namespace {
+
+constexpr const char* kVersion = "tarvane 0.1.0";
+
+// The simulator is built beside the program.
+std::string SimulatorPath() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return "tarvane-sensor-sim";
+    std::string self(path, static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/') + 1) + "tarvane-sensor-sim";
+}
+
+std::unique_ptr<Platform> MakePlatform(const CommandLine& options, std::string& error) {
+    if (!options.headless) return std::make_unique<SdlPlatform>();
+    InputScript script;
+    if (!options.inputScript.empty() && !script.Load(options.inputScript, error)) return nullptr;
+    return std::make_unique<HeadlessPlatform>(script, options.fast);
+}
+
+int Fail(const std::string& message, int status) {
+    std::fprintf(stderr, "tarvane: %s\n", message.c_str());
+    return status;
+}
+
+int Run(const CommandLine& options) {
+    Font font;
+    std::string error;
+    if (!font.Load(error)) return Fail(error, 1);
+    std::unique_ptr<Platform> platform = MakePlatform(options, error);
+    if (!platform) return Fail(error, 2);
+    SimulatedSensor simulator;
+    appOptions.portName = options.port;
+    if (options.demo) {
+        if (!simulator.Start(SimulatorPath())) return Fail(simulator.ErrorText(), 1);
+        appOptions.portName = simulator.DevicePath();
+    }
+    appOptions.reconnect = options.reconnect;
+    appOptions.replayFile = options.replay;
+    GameX.Attach(platform.get(), &font);
+    LoopOptions loop;
+    loop.maxTicks = options.ticks;
+    loop.screenshotPath = options.screenshot;
+    const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw}, loop);
+    simulator.Stop();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok) {
+        std::fprintf(stderr, "tarvane: %s\nTry 'tarvane --help'.\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::puts(kVersion);
+        return 0;
+    }
+    return Run(parsed.options);
+}
