@@ -20,7 +20,7 @@ Console::Console(const char* fileName, int left_, int top_, int right_, int bott
       maxLines(std::max(1, (bottom_ - top_) / kLineSpacing)),
       maxChars(std::max(1, static_cast<int>((right_ - left_) / kCharWidth))),
       lines(1),
-      file(fileName, std::ios::in | std::ios::out | std::ios::trunc) {}
+      file(std::fopen(fileName, "w+")) {}
 
 Console::~Console() = default;
 
@@ -43,9 +43,10 @@ void Console::AddFormatted(const char* format, std::va_list args, bool copyToFil
     try {
         FormatBuffer buffer;
         const std::string_view text = buffer.Format("console", format, args);
-        // A failing copy (a full disk) leaves the stream failed; the screen still gets the text.
-        if (copyToFile && file.is_open()) {
-            file.write(text.data(), static_cast<std::streamsize>(text.size())).put('\n');
+        // A failing copy (a full disk) only sets the stream's error; the screen still gets the text.
+        if (copyToFile && file) {
+            std::fwrite(text.data(), 1, text.size(), file.get());
+            std::fputc('\n', file.get());
         }
         AddText(std::string(text));
     } catch (...) {

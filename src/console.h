@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include <deque>
-#include <fstream>
+#include <memory>
 #include <string>
 
 // The on-screen message panel: a short list of text lines wrapped by character count, the
 // oldest dropped when the panel is full, with every printed message also copied to a file.
 class Console {
 public:
+    struct FileCloser {
+        void operator()(std::FILE* stream) const { std::fclose(stream); }
+    };
+
     // Opens (and empties) the file copy; without it the console works on screen only.
     Console(const char* fileName, int left, int top, int right, int bottom);
     ~Console();
@@ -37,7 +42,9 @@ public:
     int maxChars;
     bool visible = false;
     std::deque<std::string> lines;  // oldest first; the last is the current line
-    std::fstream file;
+    // A C stream, because the program never destroys its console: the C library writes out
+    // what is still buffered when the program exits.
+    std::unique_ptr<std::FILE, FileCloser> file;
 
 private:
     void AddFormatted(const char* format, std::va_list args, bool copyToFile);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -20,7 +22,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     Lines Shown() const { return Lines(console->lines.begin(), console->lines.end()); }
     std::string FileCopy() const {
-        console->file.flush();
+        std::fflush(console->file.get());
         return ReadWholeFile(copyPath);
     }
 
@@ -129,6 +131,20 @@ TEST_F(ConsoleTest, AFullPanelDropsTheOldestLines) {
     EXPECT_EQ(copied.front(), "message 0");
 }
 
+// As the program holds its console: created on the heap and never destroyed.
+[[noreturn]] void PrintOnANeverDestroyedConsoleAndExit(const std::string& path) {
+    static Console* neverDestroyed = nullptr;
+    neverDestroyed = new Console(path.c_str(), 10, 10, 502, 758);
+    neverDestroyed->PrintLine("abc");
+    std::exit(0);
+}
+
+TEST_F(ConsoleTest, TheFileCopyIsWrittenOutAtExit) {
+    const std::string path = dir.File("atExit.txt");
+    EXPECT_EXIT(PrintOnANeverDestroyedConsoleAndExit(path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadWholeFile(path), "abc\n");
+}
+
 TEST_F(ConsoleTest, ToggleVisibleFlips) {
     console->ToggleVisible();
     EXPECT_TRUE(console->visible);
@@ -157,7 +173,7 @@ TEST_F(ConsoleTest, ATooSmallPanelStillTakesText) {
 
 TEST_F(ConsoleTest, WorksWithoutAFileCopy) {
     console = std::make_unique<Console>(dir.File("no/such/folder/consoleLog.txt").c_str(), 10, 10, 502, 758);
-    EXPECT_FALSE(console->file.is_open());
+    EXPECT_EQ(console->file, nullptr);
     console->PrintLine("abc");
     EXPECT_EQ(Shown(), (Lines{"abc", ""}));
 }
@@ -167,13 +183,13 @@ TEST_F(ConsoleTest, AFailingFileCopyLeavesTheScreenWorking) {
         GTEST_SKIP() << "no /dev/full to make writes fail";
     }
     console = std::make_unique<Console>("/dev/full", 10, 10, 502, 758);
-    ASSERT_TRUE(console->file.is_open());
+    ASSERT_NE(console->file, nullptr);
     const std::string text = Letters(60);
     for (int i = 0; i < 2000; ++i) {  // well past the stream's buffer
         console->PrintLine("%s", text.c_str());
     }
-    console->file.flush();
-    EXPECT_TRUE(console->file.fail());
+    std::fflush(console->file.get());
+    EXPECT_NE(std::ferror(console->file.get()), 0);
     EXPECT_EQ(console->lines[47], text);
     EXPECT_EQ(console->lines.back(), "");
 }
