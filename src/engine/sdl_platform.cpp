@@ -54,7 +54,7 @@ void SdlPlatform::Close() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted) SDL_Quit();  // the one user of SDL in the program
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;

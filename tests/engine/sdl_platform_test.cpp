@@ -1,0 +1,207 @@
+// The SDL back end on SDL's offscreen video driver, which needs no display; events are pushed
+// into SDL's queue as the window system would deliver them.
+#include "engine/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/framebuffer.h"
+
+namespace {
+
+// Sets an environment variable (or removes it, for nullopt) for as long as it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* variableName, std::optional<std::string> value)
+        : name(variableName) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (previous) {
+            setenv(name, previous->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
+TEST(SdlPlatform, WithoutADisplayOpenFailsAndSuggestsHeadless) {
+    if (HasDisplay()) GTEST_SKIP() << "a display is available here";
+    const ScopedEnvironment noDriver("SDL_VIDEODRIVER", std::nullopt);
+    SdlPlatform platform;
+    std::string error;
+    EXPECT_FALSE(platform.Open("Tarvane", 1280, 768, error));
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}
+
+SDL_Event KeyDown(SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event Motion(int x, int y, int xrel, int yrel) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = xrel;
+    event.motion.yrel = yrel;
+    return event;
+}
+
+SDL_Event Wheel(int notches, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = notches;
+    event.wheel.direction = direction;
+    return event;
+}
+
+// A window half the drawing size, on the offscreen driver.
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(platform.Open("Tarvane", Framebuffer::kWidth / 2, Framebuffer::kHeight / 2, error))
+            << error;
+    }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    InputState& Poll() {
+        platform.Poll(++tick, input);
+        return input;
+    }
+
+    ScopedEnvironment offscreen{"SDL_VIDEODRIVER", "offscreen"};
+    SdlPlatform platform;
+    InputState input;
+    long tick = 0;
+};
+
+TEST_F(SdlPlatformTest, PresentsAFrame) {
+    Framebuffer frame;
+    platform.Present(frame);
+    platform.Present(frame);
+    EXPECT_FALSE(platform.QuitRequested());
+}
+
+TEST_F(SdlPlatformTest, AKeyCountsOnceInThePollAfterItWentDown) {
+    Push(KeyDown(SDL_SCANCODE_GRAVE));
+    Push(KeyDown(SDL_SCANCODE_0));
+    EXPECT_TRUE(Poll().KeyPressed(KeyCode::Grave));
+    EXPECT_TRUE(input.KeyPressed(KeyCode::Digit0));
+    Push(KeyDown(SDL_SCANCODE_GRAVE, KMOD_NONE, 1));  // the keyboard's auto-repeat
+    EXPECT_FALSE(Poll().KeyPressed(KeyCode::Grave));
+    EXPECT_FALSE(input.KeyPressed(KeyCode::Digit0));
+    EXPECT_FALSE(platform.QuitRequested());
+}
+
+TEST_F(SdlPlatformTest, ButtonsCountWhileHeldAndAQuickClickIsNotLost) {
+    Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10));
+    EXPECT_TRUE(Poll().MouseDown(1));
+    EXPECT_TRUE(Poll().MouseDown(1));
+    Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 10));
+    EXPECT_FALSE(Poll().MouseDown(1));
+
+    Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10));
+    Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10));
+    EXPECT_TRUE(Poll().MouseDown(0));
+    EXPECT_FALSE(Poll().MouseDown(0));
+
+    Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 10, 10));
+    EXPECT_TRUE(Poll().MouseDown(2));
+}
+
+TEST_F(SdlPlatformTest, ThePointerIsScaledToDrawingPixelsAndMovementAddsUp) {
+    Push(Motion(100, 50, 3, -2));
+    Push(Motion(320, 192, 4, 5));
+    Poll();
+    EXPECT_EQ(input.mouseX, 640);
+    EXPECT_EQ(input.mouseY, 384);
+    EXPECT_EQ(input.moveX, 7);
+    EXPECT_EQ(input.moveY, 3);
+    Poll();
+    EXPECT_EQ(input.moveX, 0);
+    EXPECT_EQ(input.mouseX, 640);
+}
+
+TEST_F(SdlPlatformTest, TheWheelCounts120PerNotchAwayFromTheUser) {
+    Push(Wheel(1));
+    EXPECT_EQ(Poll().moveWheel, 120);
+    Push(Wheel(-2));
+    EXPECT_EQ(Poll().moveWheel, -240);
+    Push(Wheel(1, SDL_MOUSEWHEEL_FLIPPED));
+    EXPECT_EQ(Poll().moveWheel, -120);
+}
+
+TEST_F(SdlPlatformTest, QuitsOnItsKeysAndOnClosingTheWindow) {
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool quits;
+    };
+    const Case kCases[] = {
+        {"Escape", KeyDown(SDL_SCANCODE_ESCAPE), true},
+        {"Ctrl+Q", KeyDown(SDL_SCANCODE_Q, KMOD_LCTRL), true},
+        {"Alt+F4", KeyDown(SDL_SCANCODE_F4, KMOD_LALT), true},
+        {"Q", KeyDown(SDL_SCANCODE_Q), false},
+        {"F4", KeyDown(SDL_SCANCODE_F4), false},
+        {"window closed", close, true},
+    };
+    for (const Case& quit : kCases) {
+        std::string error;
+        ASSERT_TRUE(platform.Open("Tarvane", 640, 384, error)) << error;  // afresh
+        Push(quit.event);
+        Poll();
+        EXPECT_EQ(platform.QuitRequested(), quit.quits) << quit.name;
+    }
+}
+
+TEST(SdlPlatformScaling, WindowToDrawing) {
+    struct Case {
+        int window, windowSize, drawingSize, drawing;
+    };
+    constexpr Case kCases[] = {
+        {0, 640, 1280, 0},   {639, 640, 1280, 1278}, {-5, 640, 1280, 0},
+        {700, 640, 1280, 1279}, {767, 768, 768, 767}, {10, 0, 768, 0},
+        {1000, 2560, 1280, 500},
+    };
+    for (const Case& point : kCases) {
+        EXPECT_EQ(WindowToDrawing(point.window, point.windowSize, point.drawingSize), point.drawing)
+            << point.window << " of " << point.windowSize;
+    }
+}
+
+}  // namespace
