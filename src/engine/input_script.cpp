@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/input.h"
 
@@ -167,16 +166,22 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot open input script " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read input script " + path;
+    std::string text;
+    char chunk[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+    // A folder opens like a file and fails only when read.
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read input script " + path + ": " + std::strerror(readError);
         return false;
     }
-    return Parse(text.str(), error);
+    return Parse(text, error);
 }

@@ -116,6 +116,8 @@ TEST(InputScript, LoadsAFileAndReportsAMissingOne) {
     const std::string missing = dir.File("missing.txt");
     EXPECT_FALSE(script.Load(missing, error));
     EXPECT_EQ(error, "cannot open input script " + missing + ": No such file or directory");
+    EXPECT_FALSE(script.Load(dir.Path(), error));
+    EXPECT_EQ(error, "cannot read input script " + dir.Path() + ": Is a directory");
 }
 
 }  // namespace

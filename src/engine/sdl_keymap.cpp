@@ -7,8 +7,6 @@
 #include <array>
 #include <utility>
 
-#include "engine/input.h"
-
 namespace {
 
 constexpr std::pair<SDL_Scancode, int> kKeyTable[] = {
@@ -74,9 +72,4 @@ int KeyCodeFromScancode(int sdlScancode) {
     static const ScancodeTable table = BuildScancodeTable();
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
     return table[static_cast<std::size_t>(sdlScancode)];
-}
-
-bool IsQuitKey(int keyCode, bool ctrlHeld, bool altHeld) {
-    return keyCode == KeyCode::Escape || (keyCode == KeyCode::Q && ctrlHeld) ||
-           (keyCode == KeyCode::F4 && altHeld);
 }
