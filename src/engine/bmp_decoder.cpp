@@ -53,7 +53,7 @@ struct ChannelMask {
 
 struct PixelLayout {
     int bitsPerPixel = 0;
-    std::vector<std::uint32_t> palette;  // 8-bit files
+    std::vector<std::uint32_t> palette;   // 8-bit files
     ChannelMask red, green, blue, alpha;  // 32-bit files
 };
 
@@ -116,7 +116,8 @@ bool ReadBitFields(std::span<const std::uint8_t> file, const Header& header, Pix
     const auto green = ChannelMask::From(ReadU32(file, kMaskOffset + 4));
     const auto blue = ChannelMask::From(ReadU32(file, kMaskOffset + 8));
     // Only the longer headers carry an alpha mask.
-    const auto alpha = ChannelMask::From(header.infoSize >= 56 ? ReadU32(file, kMaskOffset + 12) : 0);
+    const auto alpha =
+        ChannelMask::From(header.infoSize >= 56 ? ReadU32(file, kMaskOffset + 12) : 0);
     if (!red || !green || !blue || !alpha) {
         error = "colour masks with gaps are not supported";
         return false;
@@ -200,7 +201,8 @@ bool DecodeBmp(std::span<const std::uint8_t> file, DecodedBitmap& out, std::stri
     for (int stored = 0; stored < height; ++stored) {
         const int y = header.height < 0 ? stored : height - 1 - stored;
         const std::uint8_t* row = file.data() + header.pixelOffset + stride * stored;
-        if (!DecodeRow(row, layout, pixels.data() + static_cast<std::size_t>(y) * width, width, error)) {
+        if (!DecodeRow(row, layout, pixels.data() + static_cast<std::size_t>(y) * width, width,
+                       error)) {
             return false;
         }
     }

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "engine/pixel_rect.h"
 #include "engine/vector3.h"
 
-struct ViewportRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
+using ViewportRect = PixelRect;
 
 // An orbit camera, z up. The eye stands at
 // target - distance * (sin yaw cos pitch, cos yaw cos pitch, -sin pitch), angles in degrees.

@@ -12,8 +12,9 @@ std::vector<DrawCall> DrawRecorder::Of(DrawCall::Kind kind) const {
 
 std::vector<DrawCall> DrawRecorder::Texts(const std::string& text) const {
     std::vector<DrawCall> found;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), [&text](const DrawCall& call) {
-        return call.kind == DrawCall::Kind::Text && call.text == text;
-    });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
+                 [&text](const DrawCall& call) {
+                     return call.kind == DrawCall::Kind::Text && call.text == text;
+                 });
     return found;
 }

@@ -19,7 +19,7 @@ struct DrawCall {
     std::string text;
     Vector3 points[4];
     const Image* image = nullptr;
-    float size = 0.0f;  // the draw size in effect for the call
+    float size = 0.0f;   // the draw size in effect for the call
     bool ghost = false;  // the ghost effect was set for the call
 };
 

@@ -14,8 +14,8 @@ constexpr std::uint32_t BlendAlpha(std::uint32_t over, std::uint32_t under) {
     const std::uint32_t alpha = over >> 24;
     const std::uint32_t inverse = 255u - alpha;
     auto channel = [&](int shift) {
-        const std::uint32_t mixed = ((over >> shift) & 0xFFu) * alpha +
-                                    ((under >> shift) & 0xFFu) * inverse + 128u;
+        const std::uint32_t mixed =
+            ((over >> shift) & 0xFFu) * alpha + ((under >> shift) & 0xFFu) * inverse + 128u;
         return ((mixed + (mixed >> 8)) >> 8) << shift;
     };
     return 0xFF000000u | channel(16) | channel(8) | channel(0);

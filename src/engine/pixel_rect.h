@@ -18,4 +18,12 @@ struct PixelRect {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
                 std::min(bottom, o.bottom)};
     }
+    // The smallest rectangle holding both.
+    constexpr PixelRect Bound(const PixelRect& o) const {
+        if (IsEmpty()) return o;
+        if (o.IsEmpty()) return *this;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
+    }
+    constexpr bool operator==(const PixelRect&) const = default;
 };

@@ -22,20 +22,11 @@ FixedPoint ToFixed(const ScreenVertex& v) {
     return {std::llround(double{v.x} * kSubpixelOne), std::llround(double{v.y} * kSubpixelOne)};
 }
 
-std::int64_t FloorDiv(std::int64_t numerator, std::int64_t positiveDivisor) {
-    const std::int64_t quotient = numerator / positiveDivisor;
-    return (numerator % positiveDivisor != 0 && numerator < 0) ? quotient - 1 : quotient;
-}
-
-std::int64_t CeilDiv(std::int64_t numerator, std::int64_t positiveDivisor) {
-    return -FloorDiv(-numerator, positiveDivisor);
-}
-
 // One edge a -> b of a clockwise triangle: positive inside, evaluated at pixel centres.
 struct Edge {
     std::int64_t perPixel = 0;
     std::int64_t perRow = 0;
-    std::int64_t rowValue = 0;  // at the centre of the first pixel of the current row
+    std::int64_t rowValue = 0;   // at the centre of the first pixel of the current row
     std::int64_t threshold = 0;  // 0 on top and left edges, which own their pixels
 
     Edge(FixedPoint a, FixedPoint b, FixedPoint firstCentre) {
@@ -46,19 +37,41 @@ struct Edge {
         rowValue = alongX * (firstCentre.x - a.x) + alongY * (firstCentre.y - a.y);
         const bool topOrLeft = alongX > 0 || (alongX == 0 && alongY > 0);
         threshold = topOrLeft ? 0 : 1;
+        if (perPixel != 0) inversePerPixel = 1.0 / static_cast<double>(perPixel);
     }
 
     // Narrows [first, last], pixel offsets along the current row, to where this edge covers.
+    // A floating-point guess of the crossing, then exact integer steps to settle it.
     void Narrow(std::int64_t& first, std::int64_t& last) const {
         const std::int64_t margin = rowValue - threshold;  // covered where margin + k*perPixel >= 0
+        auto covers = [&](std::int64_t k) { return margin + k * perPixel >= 0; };
+        if (perPixel == 0) {
+            if (margin < 0) last = first - 1;
+            return;
+        }
+        const double crossing = -static_cast<double>(margin) * inversePerPixel;
         if (perPixel > 0) {
-            first = std::max(first, CeilDiv(-margin, perPixel));
-        } else if (perPixel < 0) {
-            last = std::min(last, FloorDiv(margin, -perPixel));
-        } else if (margin < 0) {
-            last = first - 1;
+            // The first covered offset, or last + 1 when none is.
+            std::int64_t k = ClampedGuess(std::ceil(crossing), first, last + 1);
+            while (k > first && covers(k - 1)) --k;
+            while (k <= last && !covers(k)) ++k;
+            first = k;
+        } else {
+            std::int64_t k = ClampedGuess(std::floor(crossing), first - 1, last);
+            while (k < last && covers(k + 1)) ++k;
+            while (k >= first && !covers(k)) --k;
+            last = k;
         }
     }
+
+private:
+    static std::int64_t ClampedGuess(double guess, std::int64_t low, std::int64_t high) {
+        if (!(guess > static_cast<double>(low))) return low;  // also catches NaN
+        if (guess >= static_cast<double>(high)) return high;
+        return static_cast<std::int64_t>(guess);
+    }
+
+    double inversePerPixel = 0.0;
 };
 
 // An attribute as a linear function of the screen position.
@@ -106,19 +119,25 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
     const float uStep = static_cast<float>(job.planes.u.perX);
     const float vStart = static_cast<float>(job.planes.v.At(startX, centreY));
     const float vStep = static_cast<float>(job.planes.v.perX);
-    const Paint& paint = job.paint;
-    for (int x = firstX; x <= lastX; ++x) {
-        const float k = static_cast<float>(x - firstX);
+    // Locals, so that the stores below cannot be taken to change them.
+    const std::uint32_t* const texels = job.paint.texels;
+    const int width = job.paint.width;
+    const int height = job.paint.height;
+    const std::uint32_t colour = job.paint.colour;
+    float k = 0.0f;  // pixels from the start, exact as a float
+    for (int x = firstX; x <= lastX; ++x, k += 1.0f) {
         const float inverseDepth = izStart + k * izStep;
         if constexpr (kDepthTested) {
             if (!(inverseDepth > depth[x])) continue;
         }
-        std::uint32_t source = paint.colour;
+        std::uint32_t source = colour;
         if constexpr (kTextured) {
             const float viewDepth = 1.0f / inverseDepth;
-            const int tx = std::clamp(static_cast<int>((uStart + k * uStep) * viewDepth), 0, paint.width - 1);
-            const int ty = std::clamp(static_cast<int>((vStart + k * vStep) * viewDepth), 0, paint.height - 1);
-            source = paint.texels[static_cast<std::size_t>(ty) * paint.width + tx];
+            const int tx =
+                std::clamp(static_cast<int>((uStart + k * uStep) * viewDepth), 0, width - 1);
+            const int ty =
+                std::clamp(static_cast<int>((vStart + k * vStep) * viewDepth), 0, height - 1);
+            source = texels[static_cast<std::size_t>(ty) * width + tx];
         }
         if constexpr (kBlend == Blend::Opaque) {
             color[x] = source | 0xFF000000u;
@@ -139,10 +158,14 @@ using SpanFiller = void (*)(const SpanJob&, int, int, int);
 template <bool kTextured, bool kDepthTested>
 SpanFiller FillerFor(Blend blend) {
     switch (blend) {
-        case Blend::Opaque: return &FillSpan<kTextured, Blend::Opaque, kDepthTested>;
-        case Blend::Alpha: return &FillSpan<kTextured, Blend::Alpha, kDepthTested>;
-        case Blend::Ghost: return &FillSpan<kTextured, Blend::Ghost, kDepthTested>;
-        case Blend::AlphaGhost: return &FillSpan<kTextured, Blend::AlphaGhost, kDepthTested>;
+        case Blend::Opaque:
+            return &FillSpan<kTextured, Blend::Opaque, kDepthTested>;
+        case Blend::Alpha:
+            return &FillSpan<kTextured, Blend::Alpha, kDepthTested>;
+        case Blend::Ghost:
+            return &FillSpan<kTextured, Blend::Ghost, kDepthTested>;
+        case Blend::AlphaGhost:
+            return &FillSpan<kTextured, Blend::AlphaGhost, kDepthTested>;
     }
     return nullptr;
 }
@@ -152,7 +175,8 @@ SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint) {
     const bool alpha = textured && paint.alphaBlended;
     const Blend blend = alpha ? (paint.ghost ? Blend::AlphaGhost : Blend::Alpha)
                               : (paint.ghost ? Blend::Ghost : Blend::Opaque);
-    if (textured) return target.depthTested ? FillerFor<true, true>(blend) : FillerFor<true, false>(blend);
+    if (textured)
+        return target.depthTested ? FillerFor<true, true>(blend) : FillerFor<true, false>(blend);
     return target.depthTested ? FillerFor<false, true>(blend) : FillerFor<false, false>(blend);
 }
 
@@ -179,7 +203,8 @@ void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const Scr
     if (target.clip.IsEmpty() || !WithinLimit(a) || !WithinLimit(b) || !WithinLimit(c)) return;
     const ScreenVertex* v[3] = {&a, &b, &c};
     FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
-    const std::int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    const std::int64_t area =
+        (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
     if (area == 0 || (area < 0 && facing == Facing::Clockwise)) return;
     if (area < 0) {
         std::swap(p[1], p[2]);
@@ -193,14 +218,20 @@ void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const Scr
     const auto highest = [&](auto coordinate) {
         return std::max({p[0].*coordinate, p[1].*coordinate, p[2].*coordinate});
     };
-    const std::int64_t firstX = std::max<std::int64_t>(target.clip.left, (lowest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
-    const std::int64_t lastX = std::min<std::int64_t>(target.clip.right - 1, (highest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
-    const std::int64_t firstY = std::max<std::int64_t>(target.clip.top, (lowest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
-    const std::int64_t lastY = std::min<std::int64_t>(target.clip.bottom - 1, (highest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t firstX = std::max<std::int64_t>(
+        target.clip.left, (lowest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t lastX = std::min<std::int64_t>(
+        target.clip.right - 1, (highest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t firstY = std::max<std::int64_t>(
+        target.clip.top, (lowest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t lastY = std::min<std::int64_t>(
+        target.clip.bottom - 1, (highest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
     if (firstX > lastX || firstY > lastY) return;
 
-    const FixedPoint firstCentre{firstX * kSubpixelOne + kSubpixelHalf, firstY * kSubpixelOne + kSubpixelHalf};
-    Edge edges[3] = {Edge(p[0], p[1], firstCentre), Edge(p[1], p[2], firstCentre), Edge(p[2], p[0], firstCentre)};
+    const FixedPoint firstCentre{firstX * kSubpixelOne + kSubpixelHalf,
+                                 firstY * kSubpixelOne + kSubpixelHalf};
+    Edge edges[3] = {Edge(p[0], p[1], firstCentre), Edge(p[1], p[2], firstCentre),
+                     Edge(p[2], p[0], firstCentre)};
     const Planes planes = MakePlanes(p, v);
     const SpanJob job{target, paint, planes};
     const SpanFiller fill = ChooseFiller(target, paint);
@@ -211,6 +242,8 @@ void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const Scr
             edge.Narrow(first, last);
             edge.rowValue += edge.perRow;
         }
-        if (first <= last) fill(job, static_cast<int>(y), static_cast<int>(firstX + first), static_cast<int>(firstX + last));
+        if (first <= last)
+            fill(job, static_cast<int>(y), static_cast<int>(firstX + first),
+                 static_cast<int>(firstX + last));
     }
 }

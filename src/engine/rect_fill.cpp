@@ -2,30 +2,33 @@
 
 #include <algorithm>
 
-#include "engine/pixel_blend.h"
+#include "engine/pixel_span.h"
 
 namespace {
 
-template <class Pixel, class Paint>
-void ForEachRow(Pixel* plane, int stride, const PixelRect& area, Paint paint) {
+template <class Pixel, class PaintRow>
+void ForEachRow(Pixel* plane, int stride, const PixelRect& area, PaintRow paintRow) {
+    const std::size_t width = static_cast<std::size_t>(area.right - area.left);
     for (int y = area.top; y < area.bottom; ++y) {
-        Pixel* row = plane + static_cast<std::size_t>(y) * stride;
-        paint(row + area.left, row + area.right);
+        paintRow(plane + static_cast<std::size_t>(y) * stride + area.left, width);
     }
 }
 
 }  // namespace
 
-void FillRect2D(const RasterTarget& target, const PixelRect& rect, std::uint32_t colour, bool ghost) {
+void FillRect2D(const RasterTarget& target, const PixelRect& rect, std::uint32_t colour,
+                bool ghost) {
     const PixelRect area = rect.Intersect(target.clip);
     if (area.IsEmpty()) return;
     if (ghost) {
-        ForEachRow(target.color, target.stride, area, [colour](std::uint32_t* first, std::uint32_t* end) {
-            for (std::uint32_t* pixel = first; pixel != end; ++pixel) *pixel = BlendHalf(colour, *pixel);
-        });
-    } else {
         ForEachRow(target.color, target.stride, area,
-                   [colour](std::uint32_t* first, std::uint32_t* end) { std::fill(first, end, colour); });
+                   [colour](std::uint32_t* row, std::size_t width) {
+                       BlendHalfPixels(row, width, colour);
+                   });
+    } else {
+        ForEachRow(
+            target.color, target.stride, area,
+            [colour](std::uint32_t* row, std::size_t width) { FillPixels(row, width, colour); });
     }
 }
 
@@ -33,5 +36,5 @@ void ResetDepth(const RasterTarget& target, const PixelRect& rect) {
     const PixelRect area = rect.Intersect(target.clip);
     if (area.IsEmpty()) return;
     ForEachRow(target.depth, target.stride, area,
-               [](float* first, float* end) { std::fill(first, end, 0.0f); });
+               [](float* row, std::size_t width) { std::fill(row, row + width, 0.0f); });
 }

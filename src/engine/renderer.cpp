@@ -47,12 +47,21 @@ RasterTarget Renderer::Target2D() const {
             false};
 }
 
+void Renderer::ResetDepthIn(const PixelRect& area) {
+    const PixelRect reset = area.Intersect(depthWritten);
+    if (reset.IsEmpty()) return;
+    RasterTarget whole = Target2D();
+    whole.clip = FrameRect();
+    ResetDepth(whole, reset);
+    if (reset == depthWritten) depthWritten = {};
+}
+
 void Renderer::ClearView() {
     if (!accepting) return;
     Record(DrawCall::Kind::ClearView);
     // A clear resets the view whatever effect was asked for.
     FillRect2D(Target2D(), view, Color{}.Packed(), false);
-    ResetDepth(Target2D(), view);
+    ResetDepthIn(view);
     EndOperation();
 }
 
@@ -78,9 +87,7 @@ void Renderer::FillView(Color color) {
 void Renderer::BeginScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::BeginScene);
-    RasterTarget whole = Target2D();
-    whole.clip = FrameRect();
-    ResetDepth(whole, whole.clip);
+    ResetDepthIn(FrameRect());
     inScene = true;
 }
 

@@ -18,7 +18,8 @@ class Image;
 // text. 3D operations project through the camera at the moment of the call, are clipped to
 // its viewport and, between BeginScene and EndScene, depth-tested against what the scene
 // drew before (outside a scene they simply paint in call order). Without a camera they
-// draw nothing.
+// draw nothing. The renderer is the only writer of its framebuffer's depth, which lets it
+// clear only the part that 3D drawing touched.
 class Renderer {
 public:
     Renderer(Framebuffer& target, const Font* font);
@@ -68,7 +69,9 @@ private:
     void EndOperation();
     PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
     RasterTarget Target2D() const;
-    RasterTarget Target3D() const;
+    // Also notes where a scene may write depth.
+    RasterTarget Target3D();
+    void ResetDepthIn(const PixelRect& area);
     Paint ImagePaint(const Image& image) const;
 
     Framebuffer& target;
@@ -77,6 +80,7 @@ private:
     DrawRecorder* recorder = nullptr;
     bool accepting = true;
     bool inScene = false;
+    PixelRect depthWritten;  // holds every pixel whose depth is not infinitely far
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;

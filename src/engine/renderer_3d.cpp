@@ -14,7 +14,9 @@ struct ImageCorners {
 ImageCorners MapImage(const Image& image, const Vector3 (&view)[4]) {
     const float width = static_cast<float>(image.Width());
     const float height = static_cast<float>(image.Height());
-    return {{{view[0], 0.0f, 0.0f}, {view[1], width, 0.0f}, {view[2], 0.0f, height},
+    return {{{view[0], 0.0f, 0.0f},
+             {view[1], width, 0.0f},
+             {view[2], 0.0f, height},
              {view[3], width, height}}};
 }
 
@@ -30,11 +32,11 @@ bool IsUsableSize(float size) { return std::isfinite(size) && size > 0.0f; }
 
 }  // namespace
 
-RasterTarget Renderer::Target3D() const {
-    const ViewportRect viewport = camera->Viewport();
+RasterTarget Renderer::Target3D() {
     RasterTarget raster = Target2D();
-    raster.clip = raster.clip.Intersect({viewport.left, viewport.top, viewport.right, viewport.bottom});
+    raster.clip = raster.clip.Intersect(camera->Viewport());
     raster.depthTested = inScene;
+    if (inScene) depthWritten = depthWritten.Bound(raster.clip);
     return raster;
 }
 
@@ -59,8 +61,9 @@ void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, 
     }
     if (camera != nullptr) {
         const Vector3 corners[4] = {camera->ToView(p0), camera->ToView(p1), camera->ToView(p2),
-                                 camera->ToView(p3)};
-        DrawCorners(Target3D(), *camera, MapImage(image, corners), ImagePaint(image), Facing::Clockwise);
+                                    camera->ToView(p3)};
+        DrawCorners(Target3D(), *camera, MapImage(image, corners), ImagePaint(image),
+                    Facing::Clockwise);
     }
     EndOperation();
 }
@@ -83,7 +86,8 @@ void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
             Paint paint;
             paint.colour = color.Packed();
             paint.ghost = ghost;
-            const ImageCorners strip{{{viewA - side}, {viewA + side}, {viewB - side}, {viewB + side}}};
+            const ImageCorners strip{
+                {{viewA - side}, {viewA + side}, {viewB - side}, {viewB + side}}};
             DrawCorners(Target3D(), *camera, strip, paint, Facing::Both);
         }
     }
@@ -99,8 +103,9 @@ void Renderer::DrawImageAt(const Image& image, Vector3 position) {
     if (camera != nullptr && IsUsableSize(drawSize)) {
         const Vector3 centre = camera->ToView(position);
         const float half = drawSize * 0.5f;
-        const Vector3 corners[4] = {centre + Vector3(-half, half, 0.0f), centre + Vector3(half, half, 0.0f),
-                                 centre + Vector3(-half, -half, 0.0f), centre + Vector3(half, -half, 0.0f)};
+        const Vector3 corners[4] = {
+            centre + Vector3(-half, half, 0.0f), centre + Vector3(half, half, 0.0f),
+            centre + Vector3(-half, -half, 0.0f), centre + Vector3(half, -half, 0.0f)};
         DrawCorners(Target3D(), *camera, MapImage(image, corners), ImagePaint(image), Facing::Both);
     }
     EndOperation();

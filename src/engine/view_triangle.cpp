@@ -55,10 +55,14 @@ ClipPolygon<ScreenVertex> ClipToGuardBand(const ClipPolygon<ScreenVertex>& polyg
         return polygon;
     }
     ClipPolygon<ScreenVertex> kept = polygon;
-    kept = ClipByPlane(kept, [&](const ScreenVertex& v) { return v.x - left; }, InterpolateScreen);
-    kept = ClipByPlane(kept, [&](const ScreenVertex& v) { return right - v.x; }, InterpolateScreen);
-    kept = ClipByPlane(kept, [&](const ScreenVertex& v) { return v.y - top; }, InterpolateScreen);
-    kept = ClipByPlane(kept, [&](const ScreenVertex& v) { return bottom - v.y; }, InterpolateScreen);
+    kept = ClipByPlane(
+        kept, [&](const ScreenVertex& v) { return v.x - left; }, InterpolateScreen);
+    kept = ClipByPlane(
+        kept, [&](const ScreenVertex& v) { return right - v.x; }, InterpolateScreen);
+    kept = ClipByPlane(
+        kept, [&](const ScreenVertex& v) { return v.y - top; }, InterpolateScreen);
+    kept = ClipByPlane(
+        kept, [&](const ScreenVertex& v) { return bottom - v.y; }, InterpolateScreen);
     return kept;
 }
 
@@ -70,7 +74,8 @@ void DrawViewTriangle(const RasterTarget& target, const Camera& camera, const Vi
     const ClipPolygon<ViewVertex> inFront = ClipNear(a, b, c);
     if (inFront.count < 3) return;
     ClipPolygon<ScreenVertex> projected;
-    for (std::size_t i = 0; i < inFront.count; ++i) projected.Add(Project(camera, inFront.corners[i]));
+    for (std::size_t i = 0; i < inFront.count; ++i)
+        projected.Add(Project(camera, inFront.corners[i]));
     const ClipPolygon<ScreenVertex> onScreen = ClipToGuardBand(projected, target.clip);
     // A convex polygon as a fan; its triangles wind as the whole does.
     for (std::size_t i = 2; i < onScreen.count; ++i) {
