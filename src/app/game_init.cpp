@@ -24,26 +24,30 @@ void CreateButtons() {
     saveLogButton->Disable();
 }
 
+struct GraphLayout {
+    Graph** graph;
+    const char* label;
+    float lowValue;
+    float highValue;
+};
+
+// In the graphs' order: four rows of three, 240 x 190 each, columns 256 and rows 192 apart.
+const GraphLayout kGraphLayouts[12] = {
+    {&avgAccXGraph, "avg_acc1.x", -40.0f, 40.0f}, {&accYGraph, "acc1.y", -40.0f, 40.0f},
+    {&accZGraph, "acc1.z", -40.0f, 40.0f},        {&velXGraph, "vel1.x", -4.0f, 4.0f},
+    {&velYGraph, "vel1.y", -0.6f, 0.6f},          {&velZGraph, "vel1.z", -0.6f, 0.6f},
+    {&posXGraph, "pos1.x", -50.0f, 50.0f},        {&posYGraph, "pos1.y", -50.0f, 50.0f},
+    {&posZGraph, "pos1.z", -50.0f, 50.0f},        {&psiGraph, "psi1", -3.14159f, 3.14159f},
+    {&phiGraph, "phi1", -3.14159f, 3.14159f},     {&thetaGraph, "theta1", -3.14159f, 3.14159f}};
+
 void CreateGraphs() {
-    constexpr int column[3] = {viewWidth + 0, viewWidth + 256, viewWidth + 512};
-    constexpr int width = 240;
-    constexpr int height = 190;
-    auto make = [&](const char* label, float low, float high, int row, int col) {
-        const int top = 192 * row;
-        return new Graph(label, low, high, column[col], top, column[col] + width, top + height);
-    };
-    avgAccXGraph = make("avg_acc1.x", -40.0f, 40.0f, 0, 0);
-    accYGraph = make("acc1.y", -40.0f, 40.0f, 0, 1);
-    accZGraph = make("acc1.z", -40.0f, 40.0f, 0, 2);
-    velXGraph = make("vel1.x", -4.0f, 4.0f, 1, 0);
-    velYGraph = make("vel1.y", -0.6f, 0.6f, 1, 1);
-    velZGraph = make("vel1.z", -0.6f, 0.6f, 1, 2);
-    posXGraph = make("pos1.x", -50.0f, 50.0f, 2, 0);
-    posYGraph = make("pos1.y", -50.0f, 50.0f, 2, 1);
-    posZGraph = make("pos1.z", -50.0f, 50.0f, 2, 2);
-    psiGraph = make("psi1", -3.14159f, 3.14159f, 3, 0);
-    phiGraph = make("phi1", -3.14159f, 3.14159f, 3, 1);
-    thetaGraph = make("theta1", -3.14159f, 3.14159f, 3, 2);
+    for (int i = 0; i < 12; ++i) {
+        const GraphLayout& layout = kGraphLayouts[i];
+        const int left = viewWidth + 256 * (i % 3);
+        const int top = 192 * (i / 3);
+        *layout.graph = new Graph(layout.label, layout.lowValue, layout.highValue, left, top,
+                                  left + 240, top + 190);
+    }
 }
 
 void CreateArmChain() {
