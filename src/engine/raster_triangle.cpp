@@ -198,14 +198,14 @@ Planes MakePlanes(const FixedPoint (&p)[3], const ScreenVertex* (&v)[3]) {
 
 }  // namespace
 
-void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
-                    const ScreenVertex& c, const Paint& paint, Facing facing) {
-    if (target.clip.IsEmpty() || !WithinLimit(a) || !WithinLimit(b) || !WithinLimit(c)) return;
+PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
+                         const ScreenVertex& c, const Paint& paint, Facing facing) {
+    if (target.clip.IsEmpty() || !WithinLimit(a) || !WithinLimit(b) || !WithinLimit(c)) return {};
     const ScreenVertex* v[3] = {&a, &b, &c};
     FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
     const std::int64_t area =
         (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
-    if (area == 0 || (area < 0 && facing == Facing::Clockwise)) return;
+    if (area == 0 || (area < 0 && facing == Facing::Clockwise)) return {};
     if (area < 0) {
         std::swap(p[1], p[2]);
         std::swap(v[1], v[2]);
@@ -226,7 +226,7 @@ void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const Scr
         target.clip.top, (lowest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
     const std::int64_t lastY = std::min<std::int64_t>(
         target.clip.bottom - 1, (highest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
-    if (firstX > lastX || firstY > lastY) return;
+    if (firstX > lastX || firstY > lastY) return {};
 
     const FixedPoint firstCentre{firstX * kSubpixelOne + kSubpixelHalf,
                                  firstY * kSubpixelOne + kSubpixelHalf};
@@ -242,8 +242,11 @@ void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const Scr
             edge.Narrow(first, last);
             edge.rowValue += edge.perRow;
         }
-        if (first <= last)
+        if (first <= last) {
             fill(job, static_cast<int>(y), static_cast<int>(firstX + first),
                  static_cast<int>(firstX + last));
+        }
     }
+    return {static_cast<int>(firstX), static_cast<int>(firstY), static_cast<int>(lastX) + 1,
+            static_cast<int>(lastY) + 1};
 }

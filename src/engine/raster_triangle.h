@@ -46,5 +46,6 @@ constexpr float kRasterCoordinateLimit = 1 << 20;
 // Fills the pixels whose centres lie inside the triangle, shared edges by the top-left
 // rule so that neighbouring triangles never paint a pixel twice. Texturing is
 // perspective-correct; depth-tested pixels must be strictly nearer than what is there.
-void RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
-                    const ScreenVertex& c, const Paint& paint, Facing facing);
+// Returns a rectangle holding every pixel that may have changed.
+PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
+                         const ScreenVertex& c, const Paint& paint, Facing facing);

@@ -69,8 +69,9 @@ private:
     void EndOperation();
     PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
     RasterTarget Target2D() const;
-    // Also notes where a scene may write depth.
-    RasterTarget Target3D();
+    RasterTarget Target3D() const;
+    // Within a scene, 3D drawing reports where it may have written depth.
+    void NoteDepthWrites(const PixelRect& touched);
     void ResetDepthIn(const PixelRect& area);
     Paint ImagePaint(const Image& image) const;
 

@@ -21,23 +21,27 @@ ImageCorners MapImage(const Image& image, const Vector3 (&view)[4]) {
 }
 
 // Triangles (p0, p1, p2) and (p2, p1, p3): both clockwise when the image is seen unmirrored.
-void DrawCorners(const RasterTarget& target, const Camera& camera, const ImageCorners& quad,
-                 const Paint& paint, Facing facing) {
+// Returns a rectangle holding every pixel that may have changed.
+PixelRect DrawCorners(const RasterTarget& target, const Camera& camera, const ImageCorners& quad,
+                      const Paint& paint, Facing facing) {
     const ViewVertex* c = quad.corner;
-    DrawViewTriangle(target, camera, c[0], c[1], c[2], paint, facing);
-    DrawViewTriangle(target, camera, c[2], c[1], c[3], paint, facing);
+    const PixelRect first = DrawViewTriangle(target, camera, c[0], c[1], c[2], paint, facing);
+    return first.Bound(DrawViewTriangle(target, camera, c[2], c[1], c[3], paint, facing));
 }
 
 bool IsUsableSize(float size) { return std::isfinite(size) && size > 0.0f; }
 
 }  // namespace
 
-RasterTarget Renderer::Target3D() {
+RasterTarget Renderer::Target3D() const {
     RasterTarget raster = Target2D();
     raster.clip = raster.clip.Intersect(camera->Viewport());
     raster.depthTested = inScene;
-    if (inScene) depthWritten = depthWritten.Bound(raster.clip);
     return raster;
+}
+
+void Renderer::NoteDepthWrites(const PixelRect& touched) {
+    if (inScene) depthWritten = depthWritten.Bound(touched);
 }
 
 Paint Renderer::ImagePaint(const Image& image) const {
@@ -62,8 +66,8 @@ void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, 
     if (camera != nullptr) {
         const Vector3 corners[4] = {camera->ToView(p0), camera->ToView(p1), camera->ToView(p2),
                                     camera->ToView(p3)};
-        DrawCorners(Target3D(), *camera, MapImage(image, corners), ImagePaint(image),
-                    Facing::Clockwise);
+        NoteDepthWrites(DrawCorners(Target3D(), *camera, MapImage(image, corners),
+                                    ImagePaint(image), Facing::Clockwise));
     }
     EndOperation();
 }
@@ -88,7 +92,7 @@ void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
             paint.ghost = ghost;
             const ImageCorners strip{
                 {{viewA - side}, {viewA + side}, {viewB - side}, {viewB + side}}};
-            DrawCorners(Target3D(), *camera, strip, paint, Facing::Both);
+            NoteDepthWrites(DrawCorners(Target3D(), *camera, strip, paint, Facing::Both));
         }
     }
     EndOperation();
@@ -106,7 +110,8 @@ void Renderer::DrawImageAt(const Image& image, Vector3 position) {
         const Vector3 corners[4] = {
             centre + Vector3(-half, half, 0.0f), centre + Vector3(half, half, 0.0f),
             centre + Vector3(-half, -half, 0.0f), centre + Vector3(half, -half, 0.0f)};
-        DrawCorners(Target3D(), *camera, MapImage(image, corners), ImagePaint(image), Facing::Both);
+        NoteDepthWrites(DrawCorners(Target3D(), *camera, MapImage(image, corners),
+                                    ImagePaint(image), Facing::Both));
     }
     EndOperation();
 }

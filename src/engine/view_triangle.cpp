@@ -68,18 +68,22 @@ ClipPolygon<ScreenVertex> ClipToGuardBand(const ClipPolygon<ScreenVertex>& polyg
 
 }  // namespace
 
-void DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
-                      const ViewVertex& b, const ViewVertex& c, const Paint& paint, Facing facing) {
-    if (target.clip.IsEmpty()) return;
+PixelRect DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
+                           const ViewVertex& b, const ViewVertex& c, const Paint& paint,
+                           Facing facing) {
+    if (target.clip.IsEmpty()) return {};
     const ClipPolygon<ViewVertex> inFront = ClipNear(a, b, c);
-    if (inFront.count < 3) return;
+    if (inFront.count < 3) return {};
     ClipPolygon<ScreenVertex> projected;
-    for (std::size_t i = 0; i < inFront.count; ++i)
+    for (std::size_t i = 0; i < inFront.count; ++i) {
         projected.Add(Project(camera, inFront.corners[i]));
+    }
     const ClipPolygon<ScreenVertex> onScreen = ClipToGuardBand(projected, target.clip);
     // A convex polygon as a fan; its triangles wind as the whole does.
+    PixelRect touched;
     for (std::size_t i = 2; i < onScreen.count; ++i) {
-        RasterTriangle(target, onScreen.corners[0], onScreen.corners[i - 1], onScreen.corners[i],
-                       paint, facing);
+        touched = touched.Bound(RasterTriangle(target, onScreen.corners[0], onScreen.corners[i - 1],
+                                               onScreen.corners[i], paint, facing));
     }
+    return touched;
 }

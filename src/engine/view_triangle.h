@@ -12,6 +12,8 @@ struct ViewVertex {
 };
 
 // Cuts the triangle at the camera's near plane (nothing is drawn when it lies wholly
-// before it), projects what is left through the camera and rasterises it.
-void DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
-                      const ViewVertex& b, const ViewVertex& c, const Paint& paint, Facing facing);
+// before it), projects what is left through the camera and rasterises it. Returns a
+// rectangle holding every pixel that may have changed.
+PixelRect DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
+                           const ViewVertex& b, const ViewVertex& c, const Paint& paint,
+                           Facing facing);

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(DataPathTest, MissingFileGivesTheConvertedRelativePath) {
-    EXPECT_EQ(FindDataFile("Images\\Smiley.bmp"), "Images/Smiley.bmp");
+    EXPECT_EQ(FindDataFile("Nowhere\\Missing.bmp"), "Nowhere/Missing.bmp");
     EXPECT_EQ(FindDataFile("plain.txt"), "plain.txt");
     EXPECT_EQ(FindDataFile(""), "");
 }

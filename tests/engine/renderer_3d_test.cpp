@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -293,6 +294,22 @@ TEST_F(Renderer3DTest, QuadWhollyBehindTheEyeDrawsNothing) {
     draw.DrawQuad(red, behind.p[1], behind.p[0], behind.p[3], behind.p[2]);
     // A corner exactly at the eye.
     draw.DrawQuad(red, camera.Eye(), behind.p[1], behind.p[2], behind.p[3]);
+    EXPECT_EQ(PaintedCount(), 0);
+}
+
+// p1 and p2 belong to both triangles of a quad.
+TEST_F(Renderer3DTest, NonFiniteCornersDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Quad q = FacingSquare(10.0f, 0.0f);
+    draw.BeginScene();
+    draw.DrawQuad(red, q.p[0], {nan, 0.0f, 0.0f}, q.p[2], q.p[3]);
+    draw.DrawQuad(red, q.p[0], q.p[1], {inf, 0.0f, inf}, q.p[3]);
+    draw.DrawLine3D({1, 2, 3}, {0.0f, 0.0f, 0.0f}, {nan, nan, nan});
+    draw.SetDrawSize(inf);
+    draw.DrawImageAt(red, {0.0f, 0.0f, 0.0f});
+    draw.DrawImageAt(red, {0.0f, -inf, 0.0f});
+    draw.EndScene();
     EXPECT_EQ(PaintedCount(), 0);
 }
 
