@@ -106,6 +106,12 @@ struct SpanJob {
     const Planes& planes;
 };
 
+// The texel holding a coordinate, clamped to the image before the conversion so that no
+// rounding error (or NaN, which becomes 0) can reach an out-of-range integer.
+inline int TexelIndex(float coordinate, float last) {
+    return static_cast<int>(std::min(last, std::max(0.0f, coordinate)));
+}
+
 template <bool kTextured, Blend kBlend, bool kDepthTested>
 void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
     const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
@@ -122,7 +128,8 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
     // Locals, so that the stores below cannot be taken to change them.
     const std::uint32_t* const texels = job.paint.texels;
     const int width = job.paint.width;
-    const int height = job.paint.height;
+    const float lastColumn = static_cast<float>(width - 1);
+    const float lastRow = static_cast<float>(job.paint.height - 1);
     const std::uint32_t colour = job.paint.colour;
     float k = 0.0f;  // pixels from the start, exact as a float
     for (int x = firstX; x <= lastX; ++x, k += 1.0f) {
@@ -133,10 +140,8 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
         std::uint32_t source = colour;
         if constexpr (kTextured) {
             const float viewDepth = 1.0f / inverseDepth;
-            const int tx =
-                std::clamp(static_cast<int>((uStart + k * uStep) * viewDepth), 0, width - 1);
-            const int ty =
-                std::clamp(static_cast<int>((vStart + k * vStep) * viewDepth), 0, height - 1);
+            const int tx = TexelIndex((uStart + k * uStep) * viewDepth, lastColumn);
+            const int ty = TexelIndex((vStart + k * vStep) * viewDepth, lastRow);
             source = texels[static_cast<std::size_t>(ty) * width + tx];
         }
         if constexpr (kBlend == Blend::Opaque) {
