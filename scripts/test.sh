@@ -12,3 +12,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+scripts/fuzz.sh

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time
+# (FUZZ_SECONDS, default 30) on a working copy of its seed corpus in build-fuzz/fuzz/, which
+# grows from run to run while tests/fuzz/corpus/ stays as committed. Exits non-zero when a
+# target fails (a crash, a broken check, a hang or too much memory), naming the input that
+# reproduces it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=build-fuzz
+seconds=${FUZZ_SECONDS:-30}
+targets=(decoder_model logfile_read console_text input_script)
+
+# Configured once; later runs only bring the build up to date.
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARVANE_FUZZ=ON -DTARVANE_BENCH=OFF >/dev/null
+fi
+cmake --build "$dir" -j "$(nproc)" --target fuzz
+
+failed=0
+for target in "${targets[@]}"; do
+  work="$dir/fuzz/$target"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp tests/fuzz/corpus/"$target"/* "$work/corpus/"
+  log="$work/last-run.log"
+  if UBSAN_OPTIONS=print_stacktrace=1 "$dir/${target}_fuzz" "$work/corpus" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz $target: no failure in ${runs:-?} runs (${seconds} s)"
+  else
+    failed=1
+    echo "fuzz $target: FAILED; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    reproducer=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+    if [ -n "$reproducer" ]; then
+      echo "fuzz $target: reproduce with: $dir/${target}_fuzz $reproducer" >&2
+    fi
+  fi
+done
+exit "$failed"

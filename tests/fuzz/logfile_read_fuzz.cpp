@@ -1,0 +1,64 @@
+// Random file contents replayed as a recording: every record holds at most 255 values, each
+// read takes at least one line, and the end, once found, stays. The record buffer is exactly
+// 256 bytes on the heap, so AddressSanitizer stops any write past it.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fuzz_check.h"
+#include "logfile.h"
+
+namespace {
+
+constexpr std::size_t kRecordBufferSize = 256;
+
+// One file per process, in memory where the system offers it, removed when the fuzzer ends.
+class TempFile {
+public:
+    TempFile() {
+        const std::filesystem::path shm = "/dev/shm";
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
+        path = (folder / ("tarvane-logfile-fuzz-" + std::to_string(getpid()))).string();
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+
+    void Write(const std::uint8_t* data, std::size_t size) const {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        FuzzCheck(file != nullptr, "the temporary recording can be created");
+        const bool written = std::fwrite(data, 1, size, file) == size;
+        FuzzCheck(std::fclose(file) == 0 && written, "the temporary recording is written");
+    }
+
+    std::string path;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const TempFile recording;
+    recording.Write(data, size);
+
+    LogFile logFile;
+    FuzzCheck(logFile.OpenRead(recording.path.c_str()), "the temporary recording opens");
+    const auto buffer = std::make_unique<std::uint8_t[]>(kRecordBufferSize);
+    // The lines are the newlines and a last line without one; one more read finds the end.
+    const auto newlines = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    std::size_t reads = 0;
+    while (!logFile.AtEnd()) {
+        const std::int32_t count = logFile.ReadRecord(buffer.get());
+        FuzzCheck(count >= 0 && count <= LogFile::kMaxValues, "a record holds 0 to 255 values");
+        ++reads;
+        FuzzCheck(reads <= newlines + 2, "every read takes a line");
+    }
+    FuzzCheck(logFile.ReadRecord(buffer.get()) == 0 && logFile.AtEnd(), "the end stays");
+    return 0;
+}
