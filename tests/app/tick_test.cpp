@@ -1,0 +1,263 @@
+// The tick and the frame of the running program, in process: GameInit once, then scripted
+// input written into the engine and single GameRun/GameDraw calls.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/recording.h"
+#include "console.h"
+#include "engine/gamex.h"
+#include "engine/headless_platform.h"
+#include "model/figure.h"
+#include "model/lower_arm.h"
+#include "support/draw_capture.h"
+#include "support/process.h"
+#include "ui/graph.h"
+
+namespace {
+
+// The program's start-up, once for this test program, in a directory of its own.
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        GameX.Attach(&platform, nullptr);
+        GameInit();
+    }
+
+private:
+    TempDir dir;
+    HeadlessPlatform platform;
+};
+
+[[maybe_unused]] testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// One tick with the given input; presses and movements last for that tick only.
+void Tick(const InputState& input = {}) {
+    GameX.Input() = input;
+    GameRun();
+    GameX.Input() = InputState{};
+}
+
+InputState Keys(std::initializer_list<int> codes) {
+    InputState input;
+    for (int code : codes) input.newlyPressed[code] = true;
+    return input;
+}
+
+InputState RightDrag(int dx, int dy, int wheel) {
+    InputState input;
+    input.buttonDown[1] = true;
+    input.moveX = dx;
+    input.moveY = dy;
+    input.moveWheel = wheel;
+    return input;
+}
+
+class CameraTurn : public testing::Test {
+protected:
+    void SetUp() override { cameraOrbit = Vector3(0.0f, 0.5f, 250.0f); }
+    void TearDown() override {
+        cameraOrbit = Vector3(0.0f, 0.5f, 250.0f);
+        axesOrbit = Vector3(0.0f, 0.0f, 60.0f);
+        mainCamera.SetOrbit(cameraOrbit);
+    }
+};
+
+struct DragCase {
+    Vector3 start;
+    int dx, dy, wheel;
+    Vector3 expected;
+};
+
+TEST_F(CameraTurn, FollowsTheRightButtonWithinItsLimits) {
+    const DragCase cases[] = {
+        {{0, 0.5f, 250}, 0, 0, 120, {0, 0.5f, 256}},     // one notch: 6 units
+        {{0, 0.5f, 250}, 0, 0, 19, {0, 0.5f, 250}},      // less than 20 counts: nothing
+        {{0, 0.5f, 250}, 0, 0, -19, {0, 0.5f, 250}},
+        {{0, 0.5f, 250}, 0, 0, -120, {0, 0.5f, 244}},
+        {{0, 0.5f, 5}, 0, 0, -1200, {0, 0.5f, 2}},       // the distance floor
+        {{0, 0.5f, 250}, 0, 1000, 0, {0, 89.9f, 250}},   // pitch limits
+        {{0, 0.5f, 250}, 0, -1000, 0, {0, -89.9f, 250}},
+        {{350, 0.5f, 250}, 1000, 0, 0, {1350, 0.5f, 250}},  // yaw never wraps
+    };
+    for (const DragCase& c : cases) {
+        cameraOrbit = c.start;
+        Tick(RightDrag(c.dx, c.dy, c.wheel));
+        EXPECT_EQ(cameraOrbit, c.expected) << c.dx << " " << c.dy << " " << c.wheel;
+        EXPECT_EQ(mainCamera.Orbit(), cameraOrbit);
+        EXPECT_EQ(axesOrbit, Vector3(cameraOrbit.x, cameraOrbit.y, 60.0f));
+    }
+}
+
+TEST_F(CameraTurn, MovementWithoutTheRightButtonDoesNothing) {
+    InputState input = RightDrag(30, 30, 120);
+    input.buttonDown[1] = false;
+    Tick(input);
+    EXPECT_EQ(cameraOrbit, Vector3(0.0f, 0.5f, 250.0f));
+}
+
+class Keys_ : public testing::Test {
+protected:
+    void SetUp() override { Restore(); }
+    void TearDown() override { Restore(); }
+    static void Restore() {
+        graphsHidden = true;
+        allGraphsEnabled = false;
+        for (Graph* graph : GraphsInOrder()) graph->SetEnabled(false);
+        debugConsole->visible = false;
+    }
+    static std::vector<bool> Enabled() {
+        std::vector<bool> enabled;
+        for (Graph* graph : GraphsInOrder()) enabled.push_back(graph->enabled);
+        return enabled;
+    }
+};
+
+TEST_F(Keys_, GraphKeysDoNothingWhileTheGraphsAreHiddenButTheConsoleToggles) {
+    Tick(Keys({KeyCode::Digit1, KeyCode::Digit9, KeyCode::Grave}));
+    EXPECT_EQ(Enabled(), std::vector<bool>(12, false));
+    EXPECT_FALSE(allGraphsEnabled);
+    EXPECT_TRUE(debugConsole->visible);
+}
+
+TEST_F(Keys_, ZeroShowsTheGraphsBeforeTheGraphKeysAreTested) {
+    Tick(Keys({KeyCode::Digit0, KeyCode::Digit1}));
+    EXPECT_FALSE(graphsHidden);
+    std::vector<bool> expected(12, false);
+    expected[0] = true;
+    EXPECT_EQ(Enabled(), expected);
+}
+
+TEST_F(Keys_, NineMakesEveryGraphEqualToItsFlag) {
+    Tick(Keys({KeyCode::Digit0, KeyCode::W, KeyCode::C}));
+    Tick(Keys({KeyCode::Digit9}));
+    EXPECT_EQ(Enabled(), std::vector<bool>(12, true));
+    Tick(Keys({KeyCode::Digit1, KeyCode::Digit9}));
+    EXPECT_EQ(Enabled(), std::vector<bool>(12, false));
+}
+
+TEST_F(Keys_, EachGraphKeySwitchesItsOwnGraph) {
+    const int keys[12] = {KeyCode::Digit1, KeyCode::Digit2, KeyCode::Digit3, KeyCode::Q,
+                          KeyCode::W,      KeyCode::E,      KeyCode::A,      KeyCode::S,
+                          KeyCode::D,      KeyCode::Z,      KeyCode::X,      KeyCode::C};
+    Tick(Keys({KeyCode::Digit0}));
+    for (int i = 0; i < 12; ++i) {
+        Tick(Keys({keys[i]}));
+        std::vector<bool> expected(12, false);
+        expected[static_cast<std::size_t>(i)] = true;
+        EXPECT_EQ(Enabled(), expected) << "key " << i;
+        Tick(Keys({keys[i]}));
+    }
+}
+
+// The console's file copy so far.
+std::vector<std::string> ConsoleLines() {
+    std::fflush(nullptr);
+    return ReadLines("consoleLog.txt");
+}
+
+// A click of the left button at (x, y): down in one tick, up in the next, where it counts.
+void Click(int x, int y) {
+    InputState input;
+    input.mouseX = x;
+    input.mouseY = y;
+    input.buttonDown[0] = true;
+    Tick(input);
+    input.buttonDown[0] = false;
+    Tick(input);
+}
+
+// SYNC and the payload of the frame 784, 544, 304, 64, 336, 608.
+const std::string kFrame = "1 16 32 48 64 80 96 228 111 ";
+
+class Frames : public testing::Test {
+protected:
+    void TearDown() override {
+        recordingFile.Close();
+        recordingState = RecordingState::Idle;
+        replayFinished = false;
+        graphsHidden = true;
+    }
+    // Replays `content` from a file; the next ticks take its lines.
+    static void Replay(const std::string& content) {
+        WriteWholeFile("replay.txt", content);
+        StartReplay("replay.txt");
+    }
+};
+
+TEST_F(Frames, ThreeFramesInOneTickMoveTheModelThreeTimesAndFeedEveryGraphThrice) {
+    graphsHidden = false;
+    std::vector<int> before;
+    for (Graph* graph : GraphsInOrder()) before.push_back(graph->next);
+    const auto linesBefore = ConsoleLines().size();
+    Replay(kFrame + kFrame + kFrame + "\n");
+    Tick();
+    const auto lines = ConsoleLines();
+    ASSERT_EQ(lines.size(), linesBefore + 3);
+    EXPECT_EQ(lines.back(), "784.000000, 544.000000, 304.000000, 64.000000, 336.000000, 608.000000");
+    const auto graphs = GraphsInOrder();
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        EXPECT_EQ(graphs[i]->next, (before[i] + 3) % graphs[i]->capacity) << i;
+    }
+    EXPECT_EQ(sensorFrame.accel2, Vector3(64.0f, 336.0f, 608.0f));
+}
+
+TEST_F(Frames, AFrameSplitAcrossTicksCompletesInTheLaterTick) {
+    Replay("1 16 32 48 64 \n80 96 228 111 \n");
+    const auto before = ConsoleLines().size();
+    Tick();
+    EXPECT_EQ(ConsoleLines().size(), before);
+    Tick();
+    EXPECT_EQ(ConsoleLines().size(), before + 1);
+}
+
+TEST_F(Frames, ResetDuringAReplayRestsTheArmAndTheReplayGoesOn) {
+    Replay(kFrame + "\n" + kFrame + "\n" + kFrame + "\n" + kFrame + "\n");
+    Tick();
+    ASSERT_NE(lowerArmSegment->phi, 0.0f);
+    Click(355, 738);  // "Reset"; its two ticks replay lines 2 and 3 before it acts
+    EXPECT_EQ(lowerArmSegment->phi, 0.0f);
+    EXPECT_EQ(lowerArmSegment->position, Vector3());
+    EXPECT_EQ(figure->shoulderPhi, -1.570795f);
+    EXPECT_EQ(recordingState, RecordingState::Replaying);
+    const auto before = ConsoleLines().size();
+    Tick();
+    EXPECT_EQ(ConsoleLines().size(), before + 1);
+}
+
+TEST_F(Frames, TheStatusLineFollowsTheRecordingState) {
+    struct Case {
+        RecordingState state;
+        bool finished;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {RecordingState::Idle, false, {}},
+        {RecordingState::Recording, false, {"Logging..."}},
+        {RecordingState::Replaying, false, {"Reading from log file..."}},
+        {RecordingState::Idle, true, {"Done Reading from log file!"}},
+    };
+    const std::vector<std::string> statusTexts = {"Logging...", "Reading from log file...",
+                                                  "Done Reading from log file!"};
+    for (const Case& c : cases) {
+        recordingState = c.state;
+        replayFinished = c.finished;
+        DrawCapture capture;
+        GameDraw();
+        std::vector<std::string> drawn;
+        for (const DrawCall& call : capture.Of(DrawCall::Kind::Text)) {
+            if (std::find(statusTexts.begin(), statusTexts.end(), call.text) == statusTexts.end()) continue;
+            EXPECT_EQ(call.x1, 10);
+            EXPECT_EQ(call.y1, 700);
+            drawn.push_back(call.text);
+        }
+        EXPECT_EQ(drawn, c.texts);
+    }
+}
+
+}  // namespace
