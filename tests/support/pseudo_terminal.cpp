@@ -1,5 +1,6 @@
 #include "support/pseudo_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,9 @@ PseudoTerminal::PseudoTerminal() {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
         throw std::runtime_error("openpty failed");
     }
+    // Programs the test starts must not inherit the master: the line would outlive CloseMaster().
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
     char name[PATH_MAX];
     if (ttyname_r(slave, name, sizeof(name)) != 0) throw std::runtime_error("ttyname_r failed");
     slavePath = name;
