@@ -27,7 +27,9 @@ bool IsFinite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool IsReading(float value) { return value >= 0.0f && value <= 1023.0f && std::floor(value) == value; }
+bool IsReading(float value) {
+    return value >= 0.0f && value <= 1023.0f && std::floor(value) == value;
+}
 
 void CheckFrame(const SensorFrame& frame) {
     for (const Vector3& v : {frame.accel1, frame.accel2}) {
@@ -79,7 +81,6 @@ struct Chain {
                   "the lower arm ends 120 from the upper arm");
     }
 };
-
 
 }  // namespace
 
