@@ -25,8 +25,9 @@ public:
     TempFile() {
         const std::filesystem::path shm = "/dev/shm";
         std::error_code error;
+        const bool inMemory = std::filesystem::is_directory(shm, error);
         const std::filesystem::path folder =
-            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
+            inMemory ? shm : std::filesystem::temp_directory_path();
         path = (folder / ("tarvane-logfile-fuzz-" + std::to_string(getpid()))).string();
     }
     ~TempFile() { std::remove(path.c_str()); }
