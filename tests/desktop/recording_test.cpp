@@ -1,0 +1,173 @@
+// Recording, saving and replaying through the window's buttons, with a stand-in file chooser,
+// and every way of leaving the program while a recording runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "desktop/desktop_fixture.h"
+#include "sensor/frame_decoder.h"
+
+namespace {
+
+using namespace layout;
+
+const char* const kWorkingLog = "accLogFile_do_not_touch.txt";
+constexpr double kExitSeconds = 5.0;
+
+// Whether every line is one tick's bytes: values 0 to 255, each followed by one space.
+bool AllRecordingLines(const std::vector<std::string>& lines) {
+    static const std::regex line("^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]) )+$");
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& text) { return std::regex_match(text, line); });
+}
+
+// The console lines the program prints for the frames of a recording.
+std::vector<std::string> FrameLinesOf(const std::vector<std::string>& recording) {
+    FrameDecoder decoder;
+    SensorFrame frame;
+    std::vector<std::string> lines;
+    for (const std::string& text : recording) {
+        std::istringstream values(text);
+        for (int value = 0; values >> value;) {
+            if (!decoder.Feed(static_cast<std::uint8_t>(value), frame)) continue;
+            char line[256];
+            std::snprintf(line, sizeof line, "%f, %f, %f, %f, %f, %f", double{frame.accel1.x},
+                          double{frame.accel1.y}, double{frame.accel1.z}, double{frame.accel2.x},
+                          double{frame.accel2.y}, double{frame.accel2.z});
+            lines.emplace_back(line);
+        }
+    }
+    return lines;
+}
+
+// How often `block` occurs in `lines` as a run of consecutive lines.
+int Occurrences(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+    int count = 0;
+    for (auto from = lines.begin();; ++from) {
+        from = std::search(from, lines.end(), block.begin(), block.end());
+        if (from == lines.end()) return count;
+        ++count;
+    }
+}
+
+bool ShowsRecording(const Screenshot& shot) {
+    return ShowsStatusText(shot) && ShowsColour(shot, kSaveLogFace, kButtonFace);
+}
+
+bool ShowsReplay(const Screenshot& shot) {
+    return ShowsStatusText(shot) && ShowsColour(shot, kStartLogFace, kButtonDisabled) &&
+           ShowsColour(shot, kSaveLogFace, kButtonDisabled) && ShowsColour(shot, kRunLogFace, kButtonDisabled);
+}
+
+bool ShowsReplayDone(const Screenshot& shot) {
+    return ShowsStatusText(shot) && ShowsColour(shot, kStartLogFace, kButtonFace) &&
+           ShowsColour(shot, kSaveLogFace, kButtonDisabled) && ShowsColour(shot, kRunLogFace, kButtonFace);
+}
+
+bool ShowsIdle(const Screenshot& shot) {
+    return !ShowsStatusText(shot) && ShowsColour(shot, kSaveLogFace, kButtonDisabled);
+}
+
+// Long enough for a few dozen ticks with bytes, so that the replay of it lasts a while too.
+void LetTheSensorStream(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
+using DesktopRecording = DesktopTest;
+
+TEST_F(DesktopRecording, StartSaveRunAndResetThroughTheButtons) {
+    TempDir answers;
+    const std::string saved = answers.File("saved recording.txt");
+    ASSERT_TRUE(Start(AnsweringDialogsWith(saved)));
+
+    Click(kStartLog);
+    ASSERT_TRUE(AwaitScreen(ShowsRecording, "\"Logging...\" with Save Log enabled"));
+    LetTheSensorStream(std::chrono::milliseconds(1000));
+
+    Click(kSaveLog);
+    ASSERT_TRUE(AwaitScreen(ShowsIdle, "the idle state with Save Log disabled after saving"));
+    const std::vector<std::string> recording = ReadLines(saved);
+    ASSERT_GE(recording.size(), 20u) << "saved recording too short";
+    EXPECT_TRUE(AllRecordingLines(recording));
+    EXPECT_EQ(ReadLines(App().WorkFile(kWorkingLog)), recording);
+
+    Click(kRunLog);
+    ASSERT_TRUE(AwaitScreen(ShowsReplay, "\"Reading from log file...\" with three buttons disabled"));
+    const int replayTextEnd = RightmostColumnWith(LastShot(), kStatusText, kWhite);
+    ASSERT_TRUE(AwaitScreen(ShowsReplayDone, "\"Done Reading from log file!\" with Start Log and Run Log enabled"));
+    // "Done Reading from log file!" is three characters longer than "Reading from log file...".
+    const Region wholeStatus{kStatusText.left, kStatusText.top, 300, kStatusText.bottom};
+    EXPECT_GT(RightmostColumnWith(LastShot(), wholeStatus, kWhite), replayTextEnd + 7)
+        << App().KeepAsEvidence(LastShot());
+
+    // Reset is armed while pressed and changes nothing of the recording state.
+    App().MoveTo(kReset.x, kReset.y);
+    App().Press(1);
+    EXPECT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, kResetFace, kButtonArmed); },
+                            "the armed face of Reset while the button is held"));
+    App().Release(1);
+    EXPECT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, kResetFace, kButtonFace) &&
+                                                                ShowsReplayDone(shot); },
+                            "Reset released, the replay's end still shown"));
+
+    const std::vector<std::string> calls = App().DialogCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].starts_with("--file-selection --save --confirm-overwrite")) << calls[0];
+    EXPECT_EQ(calls[1], "--file-selection --filename=" + saved);
+
+    App().Key("Escape");
+    ASSERT_EQ(App().WaitForProgramExit(kExitSeconds), std::optional<int>(0)) << App().ProgramOutput();
+    // The recorded frames went through the console twice: live, and again from the replay (where
+    // the first frame may be joined to what the port had left in the decoder).
+    std::vector<std::string> frames = FrameLinesOf(recording);
+    ASSERT_GE(frames.size(), 10u);
+    frames.erase(frames.begin(), frames.begin() + 2);
+    EXPECT_EQ(Occurrences(ReadLines(App().WorkFile("consoleLog.txt")), frames), 2);
+}
+
+TEST_F(DesktopRecording, CancelledSaveDialogKeepsRecording) {
+    ASSERT_TRUE(Start(AnsweringDialogsWith("")));
+    Click(kStartLog);
+    ASSERT_TRUE(AwaitScreen(ShowsRecording, "\"Logging...\" with Save Log enabled"));
+    Click(kSaveLog);
+    ASSERT_TRUE(PollUntil([&] { return App().DialogCalls().size() == 1; }, 5.0)) << "no file dialog was shown";
+    // The answer has been taken in once the program draws again after the dialog.
+    const Screenshot afterDialog = App().Capture();
+    EXPECT_TRUE(AwaitScreen([&](const Screenshot& shot) { return DifferingPixels(afterDialog, shot, {0, 0, 1280, 768}) > 0; },
+                            "a new frame after the dialog"));
+    EXPECT_TRUE(ShowsRecording(LastShot())) << App().KeepAsEvidence(LastShot());
+}
+
+// The ways of leaving the program; each must end a running recording with its empty line.
+struct QuitWay {
+    const char* name;
+    const char* keys;  // xdotool key names, or nullptr for closing the window
+};
+
+class DesktopQuit : public DesktopTest, public ::testing::WithParamInterface<QuitWay> {};
+
+TEST_P(DesktopQuit, EndsNormallyAndClosesTheRecording) {
+    ASSERT_TRUE(Start());
+    Click(kStartLog);
+    ASSERT_TRUE(AwaitScreen(ShowsRecording, "\"Logging...\" with Save Log enabled"));
+    LetTheSensorStream(std::chrono::milliseconds(300));
+
+    if (GetParam().keys != nullptr) {
+        App().Key(GetParam().keys);
+    } else {
+        ASSERT_TRUE(App().Session().RequestClose(App().Window()));
+    }
+    ASSERT_EQ(App().WaitForProgramExit(kExitSeconds), std::optional<int>(0)) << App().ProgramOutput();
+    std::vector<std::string> lines = ReadLines(App().WorkFile(kWorkingLog));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "") << "the recording does not end with its empty line";
+    lines.pop_back();
+    EXPECT_TRUE(AllRecordingLines(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DesktopQuit,
+                         ::testing::Values(QuitWay{"Escape", "Escape"}, QuitWay{"CtrlQ", "ctrl+q"},
+                                           QuitWay{"AltF4", "alt+F4"}, QuitWay{"WindowClose", nullptr}),
+                         [](const ::testing::TestParamInfo<QuitWay>& way) { return way.param.name; });
+
+}  // namespace
