@@ -1,0 +1,168 @@
+// Files that cannot be written or found: the working directory, the chosen paths, the pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/png_image.h"
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kWorkingLog = "accLogFile_do_not_touch.txt";
+const std::string kKnownFrameLine = "784.000000, 544.000000, 304.000000, 64.000000, 336.000000, 608.000000";
+const std::string kKnownFrameRecord = "1 16 32 48 64 80 96 228 111 \n";
+
+std::string Click(int tick, const char* where) {
+    return std::to_string(tick) + " mouse " + where + "\n" + std::to_string(tick) + " down 0\n" +
+           std::to_string(tick + 1) + " up 0\n";
+}
+std::string StartLogAt(int tick) { return Click(tick, "55 738"); }
+std::string SaveLogAt(int tick, const std::string& path) {
+    return std::to_string(tick) + " dialog " + path + "\n" + Click(tick, "155 738");
+}
+std::string RunLogAt(int tick, const std::string& path) {
+    return std::to_string(tick) + " dialog " + path + "\n" + Click(tick, "255 738");
+}
+
+// A fast headless run without a sensor; the script lives in `scriptDir`, outside the working
+// directory, which may be one where nothing can be written.
+ProcessResult RunScripted(const std::string& workingDir, const TempDir& scriptDir, const std::string& script,
+                          int ticks, std::vector<std::string> extra = {},
+                          const std::string& program = BuildProgram("tarvane")) {
+    WriteWholeFile(scriptDir.File("input.txt"), script);
+    std::vector<std::string> arguments = {"--headless", "--fast", "--port", "/dev/no-such-port", "--input",
+                                          scriptDir.File("input.txt"), "--ticks", std::to_string(ticks)};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return RunProcess(program, arguments, workingDir);
+}
+
+std::vector<std::string> WithoutReadErrors(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+                 [](const std::string& line) { return line.rfind("Serial Data Read Error", 0) != 0; });
+    return kept;
+}
+
+TEST(FaultFiles, WorkingFileThatCannotBeCreatedIsReported) {
+    TempDir dir;
+    fs::create_directory(dir.File(kWorkingLog));  // stops root as well as anyone
+    const ProcessResult run =
+        RunScripted(dir.Path(), dir, StartLogAt(1) + SaveLogAt(3, dir.File("copy.txt")), 6);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "Tarvane Modelling System", "Debug Interface", "/dev/no-such-port Configuration Error: 2",
+        std::string("Could not create ") + kWorkingLog + ": Is a directory",
+        std::string("Could not save ") + kWorkingLog + " to " + dir.File("copy.txt") + ": Invalid argument"};
+    EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
+    EXPECT_FALSE(fs::exists(dir.File("copy.txt")));
+}
+
+// Places where neither the console copy nor the recording can be created. Permission bits do
+// not stop root, so the cases block the names themselves or use a file system that takes no
+// new files from anyone.
+enum class Unwritable { NamesTakenByFolders, ProcFileSystem };
+
+std::string UnwritableName(const testing::TestParamInfo<Unwritable>& place) {
+    return place.param == Unwritable::NamesTakenByFolders ? "NamesTakenByFolders" : "ProcFileSystem";
+}
+
+class FaultUnwritableDirectory : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(FaultUnwritableDirectory, ProgramRunsOnWithoutItsFiles) {
+    TempDir scriptDir;
+    TempDir blocked;
+    std::string workingDir = "/proc";
+    if (GetParam() == Unwritable::NamesTakenByFolders) {
+        fs::create_directory(blocked.File("consoleLog.txt"));
+        fs::create_directory(blocked.File(kWorkingLog));
+        workingDir = blocked.Path();
+    }
+    const std::string script =
+        StartLogAt(1) + SaveLogAt(3, scriptDir.File("copy.txt")) + "5 key 0x29\n";  // and show the console
+    const ProcessResult run = RunScripted(workingDir, scriptDir, script, 7, {"--screenshot", scriptDir.File("shot.png")});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    if (GetParam() == Unwritable::NamesTakenByFolders) {
+        EXPECT_TRUE(fs::is_directory(blocked.File("consoleLog.txt")) && fs::is_empty(blocked.File("consoleLog.txt")));
+        EXPECT_TRUE(fs::is_directory(blocked.File(kWorkingLog)) && fs::is_empty(blocked.File(kWorkingLog)));
+    }
+    // The console shows its lines without the copy: white text in its first row.
+    PngImage shot;
+    std::string error;
+    ASSERT_TRUE(ReadPng(scriptDir.File("shot.png"), shot, error)) << error;
+    int whitePixels = 0;
+    for (int y = 20; y < 35; ++y) {
+        for (int x = 20; x < 200; ++x) whitePixels += shot.At(x, y) == Color{255, 255, 255} ? 1 : 0;
+    }
+    EXPECT_GT(whitePixels, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FaultUnwritableDirectory,
+                         testing::Values(Unwritable::NamesTakenByFolders, Unwritable::ProcFileSystem),
+                         UnwritableName);
+
+TEST(FaultFiles, PathsWithSpacesAndNonAsciiCharactersWork) {
+    TempDir dir;
+    const std::string folder = dir.File("Aufnahmen – März 2024");
+    fs::create_directory(folder);
+    const std::string saved = folder + "/Ärmel ✓ 記録.txt";
+    const std::string recorded = folder + "/Übung #1 (ÅÄÖ).txt";
+    WriteWholeFile(recorded, kKnownFrameRecord);
+    const std::string missingFolder = dir.File("no such folder") + "/x.txt";
+    const std::string script = StartLogAt(1) + SaveLogAt(3, missingFolder) + StartLogAt(5) +
+                               SaveLogAt(7, saved) + RunLogAt(9, recorded);
+    const ProcessResult run = RunScripted(dir.Path(), dir, script, 14);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "Tarvane Modelling System", "Debug Interface", "/dev/no-such-port Configuration Error: 2",
+        std::string("Could not save ") + kWorkingLog + " to " + missingFolder + ": No such file or directory",
+        kKnownFrameLine};
+    EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
+    EXPECT_TRUE(fs::is_regular_file(saved));
+}
+
+// Nothing of Images/ beside the working directory, the program or the program's parent.
+TEST(FaultFiles, MissingPicturesShowThePlaceholder) {
+    TempDir dir;
+    fs::create_directories(dir.File("bin"));
+    fs::create_directories(dir.File("run"));
+    fs::copy_file(BuildProgram("tarvane"), dir.File("bin/tarvane"));
+    const ProcessResult bare = RunScripted(dir.File("run"), dir, "", 2, {"--screenshot", "shot.png"}, dir.File("bin/tarvane"));
+    ASSERT_EQ(bare.exitStatus, 0) << bare.output;
+    TempDir normalDir;
+    const ProcessResult normal = RunScripted(normalDir.Path(), normalDir, "", 2, {"--screenshot", "shot.png"});
+    ASSERT_EQ(normal.exitStatus, 0) << normal.output;
+
+    PngImage withoutPictures;
+    PngImage withPictures;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir.File("run/shot.png"), withoutPictures, error)) << error;
+    ASSERT_TRUE(ReadPng(normalDir.File("shot.png"), withPictures, error)) << error;
+    // The front of the torso and the face, seen from the start-up camera.
+    struct Area {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const Color placeholder{255, 0, 255};
+    const Color background{100, 100, 100};
+    for (const Area& area : {Area{"torso", 225, 260, 285, 370}, Area{"face", 240, 125, 270, 185}}) {
+        int placeholderWithout = 0;
+        int placeholderWith = 0;
+        int backgroundWithout = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                placeholderWithout += withoutPictures.At(x, y) == placeholder ? 1 : 0;
+                placeholderWith += withPictures.At(x, y) == placeholder ? 1 : 0;
+                backgroundWithout += withoutPictures.At(x, y) == background ? 1 : 0;
+            }
+        }
+        EXPECT_GT(placeholderWithout, 100) << area.name;
+        EXPECT_EQ(placeholderWith, 0) << area.name;
+        EXPECT_EQ(backgroundWithout, 0) << area.name;
+    }
+}
+
+}  // namespace
