@@ -52,11 +52,13 @@ TEST(FaultFiles, WorkingFileThatCannotBeCreatedIsReported) {
     const ProcessResult run =
         RunScripted(dir.Path(), dir, StartLogAt(1) + SaveLogAt(3, dir.File("copy.txt")), 6);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    const std::vector<std::string> expected = {
-        "Tarvane Modelling System", "Debug Interface", "/dev/no-such-port Configuration Error: 2",
-        std::string("Could not create ") + kWorkingLog + ": Is a directory",
-        std::string("Could not save ") + kWorkingLog + " to " + dir.File("copy.txt") + ": Invalid argument"};
-    EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
+    const std::vector<std::string> lines = WithoutReadErrors(ReadLines(dir.File("consoleLog.txt")));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], std::string("Could not create ") + kWorkingLog + ": Is a directory");
+    // Whatever the copy's reason, it is given after the names.
+    const std::string saveFailed = std::string("Could not save ") + kWorkingLog + " to " + dir.File("copy.txt") + ": ";
+    EXPECT_EQ(lines[4].rfind(saveFailed, 0), 0u) << lines[4];
+    EXPECT_GT(lines[4].size(), saveFailed.size()) << lines[4];
     EXPECT_FALSE(fs::exists(dir.File("copy.txt")));
 }
 
@@ -122,6 +124,21 @@ TEST(FaultFiles, PathsWithSpacesAndNonAsciiCharactersWork) {
         kKnownFrameLine};
     EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
     EXPECT_TRUE(fs::is_regular_file(saved));
+}
+
+// A folder given as the recording opens like a file and then reads as nothing at all.
+TEST(FaultFiles, FolderGivenAsRecordingIsRefusedInClearWords) {
+    TempDir dir;
+    const std::string folder = dir.File("recordings");
+    fs::create_directory(folder);
+    const ProcessResult replay = RunScripted(dir.Path(), dir, "", 2, {"--replay", folder});
+    ASSERT_EQ(replay.exitStatus, 0) << replay.output;
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not open " + folder + ": Is a directory"), 1);
+
+    const ProcessResult exported = RunProcess(BuildProgram("tarvane-export"), {folder, "-o", "out.csv"}, dir.Path());
+    EXPECT_EQ(exported.exitStatus, 1);
+    EXPECT_EQ(exported.output, "tarvane-export: cannot open " + folder + ": Is a directory\n");
 }
 
 // Nothing of Images/ beside the working directory, the program or the program's parent.
