@@ -56,30 +56,34 @@ bool DesktopTest::Start(const WindowRunOptions& options) {
     }
 }
 
-void DesktopTest::FailWithShot(const Screenshot& shot, const std::string& what) {
-    ADD_FAILURE() << what << "\n  screenshot: " << app->KeepAsEvidence(shot);
+void DesktopTest::FailWithShot(const Screenshot& shot, const std::string& what, CallSite where) {
+    ADD_FAILURE_AT(where.file, where.line)
+        << what << "\n  screenshot: " << app->KeepAsEvidence(shot);
 }
 
-void DesktopTest::ExpectPixel(const Screenshot& shot, layout::Point at, Color colour, const std::string& what) {
+void DesktopTest::ExpectPixel(const Screenshot& shot, layout::Point at, Color colour, const std::string& what,
+                              CallSite where) {
     if (ShowsColour(shot, at, colour)) return;
     const std::string seen = at.x < shot.width && at.y < shot.height ? ColorText(shot.At(at.x, at.y)) : "outside";
     FailWithShot(shot, what + ": expected " + ColorText(colour) + " at (" + std::to_string(at.x) + ", " +
-                           std::to_string(at.y) + "), found " + seen);
+                           std::to_string(at.y) + "), found " + seen,
+                 where);
 }
 
 bool DesktopTest::AwaitScreen(const std::function<bool(const Screenshot&)>& holds, const std::string& what,
-                              double timeoutSeconds) {
+                              double timeoutSeconds, CallSite where) {
     const bool held = PollUntil(
         [&] {
             lastShot = app->Capture();
             return holds(lastShot);
         },
         timeoutSeconds, 0.03);
-    if (!held) FailWithShot(lastShot, "the window never showed " + what);
+    if (!held) FailWithShot(lastShot, "the window never showed " + what, where);
     return held;
 }
 
-bool DesktopTest::AwaitSteadyScreen(const std::string& what, double timeoutSeconds) {
+bool DesktopTest::AwaitSteadyScreen(const std::string& what, double timeoutSeconds,
+                                    CallSite where) {
     Screenshot previous = app->Capture();
     const Region whole{0, 0, previous.width, previous.height};
     return AwaitScreen(
@@ -88,5 +92,5 @@ bool DesktopTest::AwaitSteadyScreen(const std::string& what, double timeoutSecon
             previous = shot;
             return same;
         },
-        what + " come to rest", timeoutSeconds);
+        what + " come to rest", timeoutSeconds, where);
 }

@@ -62,6 +62,15 @@ int DifferingPixels(const Screenshot& a, const Screenshot& b, const Region& regi
 int RightmostColumnWith(const Screenshot& shot, const Region& region, Color colour);
 std::string ColorText(Color colour);
 
+// Where a helper was called from, so that its failures name the test's line (clang 14 with
+// libstdc++ 12 has no std::source_location).
+struct CallSite {
+    CallSite(const char* fileName = __builtin_FILE(), int lineNumber = __builtin_LINE())
+        : file(fileName), line(lineNumber) {}
+    const char* file;
+    int line;
+};
+
 // One test's run of the program in its window; the run ends with the test.
 class DesktopTest : public ::testing::Test {
 protected:
@@ -69,19 +78,25 @@ protected:
     bool Start(const WindowRunOptions& options = {});
     TarvaneWindow& App() { return *app; }
 
+    // Failures are reported at the caller's line (`where`).
+
     // Expects `colour` at (x, y); on a mismatch the screenshot is kept and its path reported.
-    void ExpectPixel(const Screenshot& shot, layout::Point at, Color colour, const std::string& what);
+    void ExpectPixel(const Screenshot& shot, layout::Point at, Color colour, const std::string& what,
+                     CallSite where = {});
     // Captures until `holds` is true of the window; false after `timeoutSeconds`, with the last
     // screenshot kept as evidence and reported as a failure saying `what` was awaited.
     bool AwaitScreen(const std::function<bool(const Screenshot&)>& holds, const std::string& what,
-                     double timeoutSeconds = 5.0);
+                     double timeoutSeconds = 5.0,
+                     CallSite where = {});
     // Captures until two captures in a row, a moment apart, are the same: the program has
     // taken in the input it was sent. Fails like AwaitScreen after `timeoutSeconds`.
-    bool AwaitSteadyScreen(const std::string& what, double timeoutSeconds = 5.0);
+    bool AwaitSteadyScreen(const std::string& what, double timeoutSeconds = 5.0,
+                           CallSite where = {});
     // The last screenshot AwaitScreen or AwaitSteadyScreen took.
     const Screenshot& LastShot() const { return lastShot; }
     // Fails with the screenshot kept as evidence.
-    void FailWithShot(const Screenshot& shot, const std::string& what);
+    void FailWithShot(const Screenshot& shot, const std::string& what,
+                      CallSite where = {});
 
     void Click(layout::Point at) { app->Click(at.x, at.y); }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "desktop/desktop_fixture.h"
 #include "sensor/frame_decoder.h"
+#include "support/recording_line.h"
 
 namespace {
 
@@ -17,10 +17,8 @@ using namespace layout;
 const char* const kWorkingLog = "accLogFile_do_not_touch.txt";
 constexpr double kExitSeconds = 5.0;
 
-// Whether every line is one tick's bytes: values 0 to 255, each followed by one space.
 bool AllRecordingLines(const std::vector<std::string>& lines) {
-    static const std::regex line("^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]) )+$");
-    return std::all_of(lines.begin(), lines.end(), [](const std::string& text) { return std::regex_match(text, line); });
+    return std::all_of(lines.begin(), lines.end(), IsRecordingLine);
 }
 
 // The console lines the program prints for the frames of a recording.
