@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/float_text.h"
 #include "logfile.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
@@ -38,48 +39,52 @@ struct MotionChain {
     }
 };
 
-// Rows are built in a large buffer; floats go through to_chars, which formats exactly as
-// "%.9g" does, many times faster.
+// Rows are built in a large buffer written out in big pieces; numbers are written straight
+// into it.
 class CsvWriter {
 public:
-    explicit CsvWriter(std::FILE* output) : out(output) { buffer.reserve(kFlushAt + 1024); }
+    explicit CsvWriter(std::FILE* output) : out(output), buffer(kFlushAt + kLongestRow) {}
     ~CsvWriter() { Flush(); }
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
 
-    void Integer(long value) {
-        char text[24];
-        auto result = std::to_chars(text, text + sizeof(text), value);
-        Field(text, result.ptr);
-    }
-    void Float(float value) {
-        char text[32];
-        auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 9);
-        Field(text, result.ptr);
-    }
+    void Integer(long value) { EndField(std::to_chars(Free(), End(), value).ptr); }
+    void Float(float value) { EndField(FormatFloatG9(value, Free(), End())); }
     void EndRow() {
-        buffer.back() = '\n';
-        if (buffer.size() >= kFlushAt) Flush();
+        buffer[used - 1] = '\n';
+        if (used >= kFlushAt) Flush();
     }
-    void Text(const char* text) { buffer.insert(buffer.end(), text, text + std::strlen(text)); }
+    void Text(const char* text) {
+        Flush();
+        Write(text, std::strlen(text));
+    }
     bool Flush() {
-        const bool written = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
-        buffer.clear();
-        failed = failed || !written;
+        const bool written = Write(buffer.data(), used);
+        used = 0;
         return written;
     }
     bool Failed() const { return failed; }
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
+    // 28 fields of at most 24 characters and a comma each.
+    static constexpr std::size_t kLongestRow = 28 * 25;
 
-    void Field(const char* first, const char* last) {
-        buffer.insert(buffer.end(), first, last);
-        buffer.push_back(',');
+    char* Free() { return buffer.data() + used; }
+    char* End() { return buffer.data() + buffer.size(); }
+    void EndField(char* fieldEnd) {
+        *fieldEnd = ',';
+        used = static_cast<std::size_t>(fieldEnd + 1 - buffer.data());
+    }
+    bool Write(const char* data, std::size_t size) {
+        const bool written = std::fwrite(data, 1, size, out) == size;
+        failed = failed || !written;
+        return written;
     }
 
     std::FILE* out;
     std::vector<char> buffer;
+    std::size_t used = 0;
     bool failed = false;
 };
 
