@@ -127,6 +127,18 @@ TEST(FaultSerialLine, ReconnectFindsTheLineAgainAtTheSamePath) {
     EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
 }
 
+// What a one-tick run on `port` started now says about the port (its third console line).
+std::string PortLineOfAQuickRun(const std::string& port) {
+    TempDir dir;
+    const ProcessResult run =
+        RunProcess(BuildProgram("tarvane"), {"--headless", "--fast", "--ticks", "1", "--port", port}, dir.Path());
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    if (run.exitStatus != 0 || lines.size() < 3) {
+        return "the run failed with status " + std::to_string(run.exitStatus) + ": " + run.output;
+    }
+    return lines[2];
+}
+
 TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
     SensorLine sensor;
     TempDir firstDir;
@@ -135,18 +147,11 @@ TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
     ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes({frames[0]}))) << first->Output();
     ASSERT_TRUE(sensor.HeldExclusively());
 
-    TempDir secondDir;
-    const ProcessResult second = RunProcess(
-        BuildProgram("tarvane"), {"--headless", "--fast", "--ticks", "1", "--port", sensor.SlavePath()},
-        secondDir.Path());
-    ASSERT_EQ(second.exitStatus, 0) << second.output;
-    const std::vector<std::string> secondLines = ReadLines(secondDir.File("consoleLog.txt"));
-    ASSERT_GE(secondLines.size(), 3u);
     // Held by another program: busy for a user, locked for root, who may open it anyway.
+    const std::string secondLine = PortLineOfAQuickRun(sensor.SlavePath());
     const std::string held = sensor.SlavePath() + " Configuration Error: ";
-    EXPECT_TRUE(secondLines[2] == held + std::to_string(EBUSY) ||
-                secondLines[2] == held + std::to_string(EWOULDBLOCK))
-        << secondLines[2];
+    EXPECT_TRUE(secondLine == held + std::to_string(EBUSY) || secondLine == held + std::to_string(EWOULDBLOCK))
+        << secondLine;
 
     EXPECT_TRUE(sensor.HeldExclusively()) << "the failed attempt released the first program's claim";
     ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes({frames[1]}))) << "the first program lost the line";
@@ -156,14 +161,7 @@ TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
     EXPECT_EQ(ReadLines(firstDir.File("consoleLog.txt")), Joined({StartLines(sensor.SlavePath()), FrameLines(frames)}));
 
     // Once the first program has gone, the line is free again.
-    TempDir thirdDir;
-    const ProcessResult third = RunProcess(
-        BuildProgram("tarvane"), {"--headless", "--fast", "--ticks", "1", "--port", sensor.SlavePath()},
-        thirdDir.Path());
-    ASSERT_EQ(third.exitStatus, 0) << third.output;
-    const std::vector<std::string> thirdLines = ReadLines(thirdDir.File("consoleLog.txt"));
-    ASSERT_GE(thirdLines.size(), 3u);
-    EXPECT_EQ(thirdLines[2], sensor.SlavePath() + " Configured Correctly.");
+    EXPECT_EQ(PortLineOfAQuickRun(sensor.SlavePath()), sensor.SlavePath() + " Configured Correctly.");
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 #include "support/child_process.h"
 #include "support/process.h"
+#include "support/recording_line.h"
 #include "support/sensor_line.h"
 
 namespace {
@@ -32,22 +33,6 @@ std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console) {
         if (IsFrameLine(line)) frames.push_back(line);
     }
     return frames;
-}
-
-// Values 0 to 255 without leading zeros, each followed by exactly one space.
-bool IsRecordLine(const std::string& line) {
-    if (line.empty()) return false;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t space = line.find(' ', start);
-        if (space == std::string::npos) return false;
-        const std::string value = line.substr(start, space - start);
-        const bool digits = !value.empty() && value.size() <= 3 &&
-                            value.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || (value.size() > 1 && value[0] == '0') || std::stoi(value) > 255) return false;
-        start = space + 1;
-    }
-    return true;
 }
 
 std::string SignalName(const testing::TestParamInfo<int>& signal) {
@@ -88,7 +73,7 @@ TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
     EXPECT_EQ(recording.substr(recording.size() - 2), "\n\n") << "no closing empty line";
     const std::vector<std::string> records = ReadLines(dir.File(kWorkingLog));
     ASSERT_GE(records.size(), 5u) << recording;
-    for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(IsRecordLine(records[i])) << records[i];
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(IsRecordingLine(records[i])) << records[i];
 
     const ProcessResult replay = RunProcess(
         BuildProgram("tarvane"),
