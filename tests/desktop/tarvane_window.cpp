@@ -42,6 +42,12 @@ WindowRunOptions WithoutSensor() {
     return options;
 }
 
+WindowRunOptions WithSensorMotion(const std::string& motion) {
+    WindowRunOptions options;
+    options.motion = motion;
+    return options;
+}
+
 WindowRunOptions AnsweringDialogsWith(const std::string& path) {
     WindowRunOptions options;
     options.dialogAnswer = path;
@@ -107,6 +113,10 @@ void TarvaneWindow::FindWindow() {
                                  "; the program said: " + ProgramOutput());
     }
     Xdotool({"windowfocus", "--sync", std::to_string(window)});
+}
+
+void TarvaneWindow::StopSensor() {
+    if (sensor) sensor->Stop(2.0);
 }
 
 std::string TarvaneWindow::ProgramOutput() const { return ReadWholeFile(base.File("program.txt")); }

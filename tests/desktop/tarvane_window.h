@@ -17,6 +17,7 @@ struct WindowRunOptions {
 };
 
 WindowRunOptions WithoutSensor();
+WindowRunOptions WithSensorMotion(const std::string& motion);
 WindowRunOptions AnsweringDialogsWith(const std::string& path);
 
 // The real program with its SDL window on a private X server: the simulated sensor streams to
@@ -55,6 +56,8 @@ public:
     // returns its path, for the failure message.
     std::string KeepAsEvidence(const Screenshot& shot) const;
 
+    // The sensor goes away: the simulator ends and the line hangs up.
+    void StopSensor();
     bool ProgramRunning() { return program->Running(); }
     std::optional<int> WaitForProgramExit(double timeoutSeconds) {
         return program->WaitForExit(timeoutSeconds);

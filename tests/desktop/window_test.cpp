@@ -32,6 +32,8 @@ std::vector<Panel> AllPanels() {
 }
 
 constexpr Region kGraphArea{513, 0, 1280, 768};
+// The four readout lines, left of the axes inset.
+constexpr Region kReadouts{0, 0, 400, 70};
 // The 3D view below the readouts and the axes inset, above the buttons and the status line.
 constexpr Region kFigureArea{0, 100, 512, 695};
 
@@ -148,6 +150,30 @@ TEST_F(DesktopWindow, RightDragAndWheelTurnTheCameraAndLeaveTheGraphs) {
     EXPECT_TRUE(AwaitScreen([&](const Screenshot& shot) { return FigurePixels(shot) > fartherSize * 12 / 10; },
                             "a larger figure after the wheel moved the camera closer"));
     EXPECT_EQ(DifferingPixels(before, LastShot(), kGraphArea), 0) << App().KeepAsEvidence(LastShot());
+}
+
+TEST_F(DesktopWindow, ResetZeroesTheArmReadoutsAndLeavesTheGraphs) {
+    // A sensor held still tilts the lower arm a quarter turn (theta 1.571 in the readouts);
+    // once the sensor has gone, only Reset can change what the window shows.
+    ASSERT_TRUE(Start(WithSensorMotion("still")));
+    App().Key("0");
+    App().Key("9");
+    ASSERT_TRUE(AwaitScreen(EveryPanelHasACurve, "curves from the sensor's frames"));
+    App().StopSensor();
+    ASSERT_TRUE(AwaitSteadyScreen("the view once the sensor has gone"));
+    const Screenshot posed = LastShot();
+
+    App().MoveTo(kReset.x, kReset.y);
+    App().Press(1);
+    EXPECT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, kResetFace, kButtonArmed); },
+                            "the armed face of Reset while the button is held"));
+    App().Release(1);
+    ASSERT_TRUE(AwaitScreen([&](const Screenshot& shot) { return DifferingPixels(posed, shot, kReadouts) > 20; },
+                            "new readouts after Reset"));
+    ASSERT_TRUE(AwaitSteadyScreen("the readouts after Reset"));
+    ExpectPixel(LastShot(), kResetFace, kButtonFace, "Reset released");
+    EXPECT_EQ(DifferingPixels(posed, LastShot(), kGraphArea), 0)
+        << "Reset changed the graphs; screenshot: " << App().KeepAsEvidence(LastShot());
 }
 
 TEST_F(DesktopWindow, F12ScreenshotHoldsWhatTheServerShows) {
