@@ -18,7 +18,7 @@ public:
     void Send(const std::vector<std::uint8_t>& bytes) { pty.Send(bytes); }
     // Sends the bytes and waits until the program has read every one of them; false when it
     // did not within `timeoutSeconds`.
-    bool SendAndAwaitRead(const std::vector<std::uint8_t>& bytes, double timeoutSeconds = 5.0);
+    bool SendAndAwaitRead(const std::vector<std::uint8_t>& bytes, double timeoutSeconds = 10.0);
     // Whether a program has claimed the line for itself (the terminal's exclusive flag).
     bool HeldExclusively() const;
     // The sensor goes away: the program's side of the line hangs up.

@@ -1,13 +1,12 @@
 // The sensor line failing under the running program: the other side hanging up mid-stream,
 // coming back on the same path, and a second program wanting the same line.
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "support/child_process.h"
