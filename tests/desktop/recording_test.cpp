@@ -91,10 +91,11 @@ TEST_F(DesktopRecording, StartSaveAndRunThroughTheButtons) {
 
     Click(kRunLog);
     ASSERT_TRUE(AwaitScreen(ShowsReplay, "\"Reading from log file...\" with three buttons disabled"));
-    const int replayTextEnd = RightmostColumnWith(LastShot(), kStatusText, kWhite);
+    // The whole status line, up to the figure's feet, to tell the two replay texts apart.
+    const Region wholeStatus{kStatusText.left, kStatusText.top, 210, kStatusText.bottom};
+    const int replayTextEnd = RightmostColumnWith(LastShot(), wholeStatus, kWhite);
     ASSERT_TRUE(AwaitScreen(ShowsReplayDone, "\"Done Reading from log file!\" with Start Log and Run Log enabled"));
     // "Done Reading from log file!" is three characters longer than "Reading from log file...".
-    const Region wholeStatus{kStatusText.left, kStatusText.top, 300, kStatusText.bottom};
     EXPECT_GT(RightmostColumnWith(LastShot(), wholeStatus, kWhite), replayTextEnd + 7)
         << App().KeepAsEvidence(LastShot());
 
@@ -127,25 +128,45 @@ TEST_F(DesktopRecording, CancelledSaveDialogKeepsRecording) {
 }
 
 // The ways of leaving the program; each must end a running recording with its empty line.
+enum class Leaving { ByKeys, ByClosingTheWindow, ByDestroyingTheWindow };
+
 struct QuitWay {
     const char* name;
-    const char* keys;  // xdotool key names, or nullptr for closing the window
+    Leaving how;
+    const char* keys = nullptr;  // xdotool key names, for Leaving::ByKeys
 };
 
-class DesktopQuit : public DesktopTest, public ::testing::WithParamInterface<QuitWay> {};
+class DesktopQuit : public DesktopTest, public ::testing::WithParamInterface<QuitWay> {
+protected:
+    void Leave(const QuitWay& way) {
+        switch (way.how) {
+        case Leaving::ByKeys: App().Key(way.keys); break;
+        // What a window manager sends when the user closes the window.
+        case Leaving::ByClosingTheWindow: ASSERT_TRUE(App().Session().RequestClose(App().Window())); break;
+        // Another client destroys the window (xdotool windowclose, xkill-like).
+        case Leaving::ByDestroyingTheWindow: {
+            const CommandResult destroyed = App().Session().Xdotool({"windowclose", std::to_string(App().Window())});
+            ASSERT_EQ(destroyed.exitStatus, std::optional<int>(0)) << destroyed.output;
+            break;
+        }
+        }
+    }
+};
 
-TEST_P(DesktopQuit, EndsNormallyAndClosesTheRecording) {
+TEST_P(DesktopQuit, EndsAndClosesTheRecording) {
     ASSERT_TRUE(Start());
     Click(kStartLog);
     ASSERT_TRUE(AwaitScreen(ShowsRecording, "\"Logging...\" with Save Log enabled"));
     LetTheSensorStream(std::chrono::milliseconds(300));
 
-    if (GetParam().keys != nullptr) {
-        App().Key(GetParam().keys);
-    } else {
-        ASSERT_TRUE(App().Session().RequestClose(App().Window()));
+    Leave(GetParam());
+    const std::optional<int> exitStatus = App().WaitForProgramExit(kExitSeconds);
+    ASSERT_TRUE(exitStatus.has_value()) << "still running; the program said: " << App().ProgramOutput();
+    // A destroyed window is an X protocol error, which Xlib answers by ending the process with
+    // status 1; the static objects are still destroyed, so the recording must be complete.
+    if (GetParam().how != Leaving::ByDestroyingTheWindow) {
+        EXPECT_EQ(*exitStatus, 0) << App().ProgramOutput();
     }
-    ASSERT_EQ(App().WaitForProgramExit(kExitSeconds), std::optional<int>(0)) << App().ProgramOutput();
     std::vector<std::string> lines = ReadLines(App().WorkFile(kWorkingLog));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "") << "the recording does not end with its empty line";
@@ -154,8 +175,11 @@ TEST_P(DesktopQuit, EndsNormallyAndClosesTheRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DesktopQuit,
-                         ::testing::Values(QuitWay{"Escape", "Escape"}, QuitWay{"CtrlQ", "ctrl+q"},
-                                           QuitWay{"AltF4", "alt+F4"}, QuitWay{"WindowClose", nullptr}),
+                         ::testing::Values(QuitWay{"Escape", Leaving::ByKeys, "Escape"},
+                                           QuitWay{"CtrlQ", Leaving::ByKeys, "ctrl+q"},
+                                           QuitWay{"AltF4", Leaving::ByKeys, "alt+F4"},
+                                           QuitWay{"WindowClose", Leaving::ByClosingTheWindow},
+                                           QuitWay{"WindowDestroyed", Leaving::ByDestroyingTheWindow}),
                          [](const ::testing::TestParamInfo<QuitWay>& way) { return way.param.name; });
 
 }  // namespace
