@@ -1,9 +1,12 @@
 #include "logfile.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "ui/format_buffer.h"
 
@@ -23,17 +26,27 @@ bool LogFile::OpenWrite(const char* name) {
 
 bool LogFile::OpenRead(const char* name) {
     Close();
+    // A folder opens like a file here and then reads as nothing: refuse it as what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        errno = EISDIR;
+        return false;
+    }
     file.open(name, std::ios::in);
     return file.is_open();
 }
 
-void LogFile::Close() {
+bool LogFile::Close() {
     atEnd = false;
+    const bool wasWriting = writing;
     writing = false;
+    bool stored = true;
     if (file.is_open()) {
         file.close();
+        stored = !(wasWriting && file.fail());
     }
     file.clear();
+    return stored;
 }
 
 bool LogFile::Write(const char* format, ...) {

@@ -23,7 +23,9 @@ public:
 
     bool OpenWrite(const char* name);  // created, or emptied if present
     bool OpenRead(const char* name);
-    void Close();
+    // false when what was written could not all be stored (a full disk shows only here,
+    // when the last of the buffer goes out).
+    bool Close();
     // false when no file is open or the stream failed.
     bool Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Reads one line into `buffer` (256 bytes) and returns how many values it stored. Returns 0

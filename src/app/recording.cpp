@@ -29,6 +29,15 @@ bool AskForPath(DialogKind kind) {
     return true;
 }
 
+// A recording that cannot be stored (a full disk) is said once, not once per tick.
+bool writeFailureReported = false;
+
+void ReportWriteFailure() {
+    if (writeFailureReported) return;
+    writeFailureReported = true;
+    debugConsole->PrintLine("Could not write %s: %s", kWorkingLogName, std::strerror(errno));
+}
+
 void CopyWorkingFile(const std::string& destination) {
     std::error_code error;
     std::filesystem::copy_file(kWorkingLogName, destination,
@@ -52,13 +61,17 @@ void ReplayStep() {
 }
 
 void RecordStep() {
+    if (byteCount == 0 || !recordingFile.IsOpen()) return;
+    bool written = true;
     for (std::uint32_t i = 0; i < byteCount; ++i) {
-        recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i]));
+        written = recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i])) && written;
     }
-    if (byteCount > 0) recordingFile.Write("\n");
+    written = recordingFile.Write("\n") && written;
+    if (!written) ReportWriteFailure();
 }
 
 void StartLogAction() {
+    writeFailureReported = false;
     if (!recordingFile.OpenWrite(kWorkingLogName)) {
         debugConsole->PrintLine("Could not create %s: %s", kWorkingLogName, std::strerror(errno));
     }
@@ -69,7 +82,7 @@ void StartLogAction() {
 
 void SaveLogAction() {
     if (!AskForPath(DialogKind::Save)) return;
-    recordingFile.Close();
+    if (!recordingFile.Close()) ReportWriteFailure();
     recordingState = RecordingState::Idle;
     replayFinished = false;
     saveLogButton->Disable();

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -19,7 +20,8 @@ volatile std::sig_atomic_t stopSignalSeen = 0;
 
 extern "C" void OnStopSignal(int) { stopSignalSeen = 1; }
 
-// SIGINT and SIGTERM end the loop after the tick that is running, for as long as this lives.
+// SIGINT, SIGTERM and SIGHUP (the terminal that started the program closing) end the loop
+// after the tick that is running, for as long as this lives.
 class StopSignalHandler {
 public:
     StopSignalHandler() {
@@ -27,19 +29,17 @@ public:
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInterrupt);
-        sigaction(SIGTERM, &action, &previousTerminate);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous[i]);
     }
     ~StopSignalHandler() {
-        sigaction(SIGINT, &previousInterrupt, nullptr);
-        sigaction(SIGTERM, &previousTerminate, nullptr);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
     }
     StopSignalHandler(const StopSignalHandler&) = delete;
     StopSignalHandler& operator=(const StopSignalHandler&) = delete;
 
 private:
-    struct sigaction previousInterrupt {};
-    struct sigaction previousTerminate {};
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> previous{};
 };
 
 constexpr long long kNanosPerSecond = 1'000'000'000;

@@ -91,9 +91,14 @@ HResult SerialPort::Open(std::string portName) {
         // Non-blocking, so that neither a missing carrier nor an empty line can hold the tick.
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return Fail(errno);
+        if (const int held = HoldExclusively(fd); held != 0) {
+            // Another program holds the line: its exclusive claim must survive this attempt,
+            // so close without the Close() that would clear the terminal's flag.
+            ::close(fd);
+            return Fail(held);
+        }
         handle = fd;
-        int error = HoldExclusively(fd);
-        if (error == 0) error = ConfigureLine(fd);
+        const int error = ConfigureLine(fd);
         if (error == 0) return S_OK;
         // A line left with unknown settings would deliver wrong bytes without a word; closed,
         // every read reports the failure instead.

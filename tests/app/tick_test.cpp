@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
@@ -258,6 +259,30 @@ TEST_F(Frames, TheStatusLineFollowsTheRecordingState) {
         }
         EXPECT_EQ(drawn, c.texts);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills up: the working file is /dev/full, where every write that reaches the
+// device fails.
+TEST(RecordingOnAFullDisk, IsReportedOnceAndAgainWhenTheFileIsClosed) {
+    std::filesystem::remove(kWorkingLogName);
+    std::filesystem::create_symlink("/dev/full", kWorkingLogName);
+    StartLogAction();
+    const std::string expected = std::string("Could not write ") + kWorkingLogName + ": No space left on device";
+    const std::uint8_t record[3] = {1, 200, 7};
+    for (int tick = 0; tick < 5000; ++tick) {
+        std::copy(record, record + 3, byteBuffer);
+        byteCount = 3;
+        RecordStep();
+    }
+    auto lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1);
+    EXPECT_FALSE(recordingFile.Close());
+    recordingState = RecordingState::Idle;
+    std::filesystem::remove(kWorkingLogName);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(MainLoopTest, NoTicksAtAllWithMaxTicksZero) {
 }
 
 TEST_F(MainLoopTest, StopSignalsEndTheRunAndTheirHandlersAreRestored) {
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SetUp();
         HeadlessPlatform platform = MakePlatform("", true);
         Game::onTick = [signalNumber] {

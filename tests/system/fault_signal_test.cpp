@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "support/child_process.h"
@@ -36,7 +37,7 @@ std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console) {
 }
 
 std::string SignalName(const testing::TestParamInfo<int>& signal) {
-    return signal.param == SIGTERM ? "SIGTERM" : "SIGINT";
+    return sigabbrev_np(signal.param);
 }
 
 class FaultSignal : public testing::TestWithParam<int> {};
@@ -84,6 +85,6 @@ TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
     EXPECT_EQ(FrameLinesOf(ReadLines(dir.File("consoleLog.txt"))), expectedFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(StopSignals, FaultSignal, testing::Values(SIGTERM, SIGINT), SignalName);
+INSTANTIATE_TEST_SUITE_P(StopSignals, FaultSignal, testing::Values(SIGTERM, SIGINT, SIGHUP), SignalName);
 
 }  // namespace

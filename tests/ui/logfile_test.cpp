@@ -1,5 +1,7 @@
 #include "logfile.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -193,9 +195,18 @@ TEST_F(LogFileTest, WithoutAFileReadingEndsAndWritingFails) {
 
 TEST_F(LogFileTest, AReadErrorEndsTheData) {
     LogFile log;
-    ASSERT_TRUE(log.OpenRead(dir.Path().c_str())) << "a folder opens but cannot be read";
+    // Opens, but reading from the start of the address space fails.
+    ASSERT_TRUE(log.OpenRead("/proc/self/mem"));
     EXPECT_EQ(ReadOne(log), Record{});
     EXPECT_TRUE(log.AtEnd());
+}
+
+TEST_F(LogFileTest, AFolderIsRefusedAsWhatItIs) {
+    LogFile log;
+    errno = 0;
+    EXPECT_FALSE(log.OpenRead(dir.Path().c_str()));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(log.IsOpen());
 }
 
 TEST_F(LogFileTest, WritingToAFileOpenForReadingFails) {
