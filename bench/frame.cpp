@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "headless_program.h"
+#include "least_time.h"
 #include "console.h"
 #include "ui/graph.h"
 
@@ -90,6 +91,7 @@ BENCHMARK(BM_GameDraw)
     ->Arg(kEverything)
     ->Arg(kWithoutConsole)
     ->Arg(kWithoutGraphs)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
 
 }  // namespace

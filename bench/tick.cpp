@@ -16,6 +16,7 @@
 
 #include "app/app_state.h"
 #include "headless_program.h"
+#include "least_time.h"
 #include "sensor/arm_motion.h"
 #include "sensor/frame_decoder.h"
 #include "sensor/frame_encoder.h"
@@ -126,6 +127,6 @@ void BM_GameRunTick(benchmark::State& state) {
     }
     state.counters["frames_per_tick"] = kFramesPerTick;
 }
-BENCHMARK(BM_GameRunTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameRunTick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
 
 }  // namespace
