@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "console.h"
 #include "headless_program.h"
 #include "least_time.h"
-#include "console.h"
 #include "ui/graph.h"
 
 namespace {
