@@ -1,3 +1,5 @@
+#include <charconv>
+
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/recording.h"
@@ -32,11 +34,29 @@ void TakeInBytes() {
     }
 }
 
+// The frame line, "%f, %f, %f, %f, %f, %f" of the six channels. to_chars writes exactly what
+// "%f" writes and is several times faster, and a busy tick prints up to 28 of these lines.
+void PrintFrameLine(const SensorFrame& frame) {
+    const float channels[6] = {frame.accel1.x, frame.accel1.y, frame.accel1.z,
+                               frame.accel2.x, frame.accel2.y, frame.accel2.z};
+    char text[6 * 64];
+    char* end = text;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            *end++ = ',';
+            *end++ = ' ';
+        }
+        end = std::to_chars(end, text + sizeof(text) - 1, double{channels[i]},
+                            std::chars_format::fixed, 6).ptr;
+    }
+    *end = '\0';
+    debugConsole->PrintLine("%s", text);
+}
+
 void HandleFrame() {
     const Vector3& a1 = sensorFrame.accel1;
     const Vector3& a2 = sensorFrame.accel2;
-    debugConsole->PrintLine("%f, %f, %f, %f, %f, %f", double{a1.x}, double{a1.y}, double{a1.z},
-                            double{a2.x}, double{a2.y}, double{a2.z});
+    PrintFrameLine(sensorFrame);
     upperArmSegment->Update(a2);
     lowerArmSegment->Update(a1);
     figure->PoseShoulder(upperArmSegment->phi, upperArmSegment->theta);
