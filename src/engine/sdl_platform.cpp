@@ -73,6 +73,12 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window forward counts as a click too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The frame is drawn in software already; presenting it needs only a copy to the window.
+    // OpenGL would add nothing but, on machines without a graphics card, a software rasteriser
+    // with dozens of threads. The SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
+    // environment variables still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
     }
