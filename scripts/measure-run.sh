@@ -4,27 +4,27 @@
 # in the first ticks): its CPU use (user + system time over wall time, in percent of one core)
 # and its peak memory (maximum resident set size). Prints figures; it is not a test.
 #
-#   scripts/measure-run.sh [--window [--sdl-software]] [--seconds S] [--build DIR]
+#   scripts/measure-run.sh [--window [--sdl-opengl]] [--seconds S] [--build DIR]
 #
 #   --window        run in the real SDL window on a private Xvfb server (default: --headless)
-#   --sdl-software  with --window: SDL's software renderer straight onto the X window, no
-#                   OpenGL (on Xvfb, OpenGL is Mesa's software rasteriser llvmpipe)
+#   --sdl-opengl    with --window: present through OpenGL instead of the program's default
+#                   software copy (on Xvfb, OpenGL is Mesa's software rasteriser llvmpipe)
 #   --seconds S     length of the run (default 60)
 #   --build DIR     the build directory holding tarvane and tarvane-sensor-sim (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 window=false
-sdl_software=false
+sdl_opengl=false
 seconds=60
 build=build
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --window) window=true ;;
-    --sdl-software) sdl_software=true ;;
+    --sdl-opengl) sdl_opengl=true ;;
     --seconds) seconds="${2:?--seconds needs a number}"; shift ;;
     --build) build="${2:?--build needs a directory}"; shift ;;
-    *) echo "usage: $0 [--window [--sdl-software]] [--seconds S] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--window [--sdl-opengl]] [--seconds S] [--build DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -74,8 +74,8 @@ cpu_seconds() {
 }
 
 if $window; then
-  if $sdl_software; then
-    export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  if $sdl_opengl; then
+    export SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
   fi
   display_number=$((90 + RANDOM % 400))
   Xvfb ":$display_number" -screen 0 1280x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -98,7 +98,7 @@ if $window; then
   if grep -q swrast_dri "/proc/$(xdotool getwindowpid "$window_id")/maps" 2>/dev/null; then
     echo "mode: SDL window on Xvfb, drawn through OpenGL in Mesa's software rasteriser (llvmpipe)"
   else
-    echo "mode: SDL window on Xvfb, ${SDL_RENDER_DRIVER:-default} SDL renderer without OpenGL"
+    echo "mode: SDL window on Xvfb, SDL software renderer, no OpenGL"
   fi
   xdotool mousemove --window "$window_id" 700 400 windowfocus --sync "$window_id" key 0 9 grave
   wait "$run" || { echo "measure-run: tarvane failed" >&2; exit 1; }
