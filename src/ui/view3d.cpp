@@ -25,10 +25,11 @@ struct BoxSkin {
     Skin skin;
 };
 constexpr BoxSkin kDrawOrder[Figure::kBoxCount] = {
-    {0, Skin::Grey},  {1, Skin::Grey},  {2, Skin::Grey},   {3, Skin::Grey},  {4, Skin::Blue},
-    {5, Skin::Blue},  {6, Skin::Blue},  {7, Skin::Torso},  {8, Skin::Red},   {9, Skin::Grey},
-    {11, Skin::Red},  {12, Skin::Red},  {13, Skin::Red},   {14, Skin::Red},  {15, Skin::Grey},
-    {16, Skin::Grey}, {10, Skin::Head},
+    {0, Skin::Grey},  {1, Skin::Grey},  {2, Skin::Grey},  {3, Skin::Grey},
+    {4, Skin::Blue},  {5, Skin::Blue},  {6, Skin::Blue},  {Figure::kTorsoBox, Skin::Torso},
+    {8, Skin::Red},   {9, Skin::Grey},  {11, Skin::Red},  {12, Skin::Red},
+    {13, Skin::Red},  {14, Skin::Red},  {15, Skin::Grey}, {16, Skin::Grey},
+    {Figure::kHeadBox, Skin::Head},
 };
 
 constexpr Color kMarkerLineColor{150, 150, 150};
