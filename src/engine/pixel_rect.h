@@ -11,9 +11,6 @@ struct PixelRect {
     int bottom = 0;
 
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool Contains(int x, int y) const {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
     constexpr PixelRect Intersect(const PixelRect& o) const {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
                 std::min(bottom, o.bottom)};

@@ -61,8 +61,6 @@ public:
     void SetDrawSize(float size);
     void SetGhost();  // see-through: the next operation blends half over what is there
 
-    Framebuffer& Target() { return target; }
-
 private:
     // The log entry of a call when a recorder is set, else null.
     DrawCall* Record(DrawCall::Kind kind);
