@@ -28,5 +28,5 @@ struct GameCallbacks {
 
 // Runs GameInit once, then ticks at the engine's rate on a fixed step and draws a frame
 // after each round of ticks, sleeping between frames. Ends on the platform's quit request,
-// SIGINT, SIGTERM or maxTicks, always by returning. Returns the process exit status.
+// SIGINT, SIGTERM, SIGHUP or maxTicks, always by returning. Returns the process exit status.
 int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOptions& options);

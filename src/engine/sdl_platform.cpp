@@ -69,7 +69,7 @@ bool SdlPlatform::Fail(const std::string& what, std::string& error) {
 
 bool SdlPlatform::Open(const std::string& title, int width, int height, std::string& error) {
     Close();
-    // The loop handles SIGINT and SIGTERM itself.
+    // The loop handles SIGINT, SIGTERM and SIGHUP itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The click that brings the window forward counts as a click too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
