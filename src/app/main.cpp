@@ -1,7 +1,4 @@
 // tarvane: the arm-motion sensor tool.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/callbacks.h"
 #include "app/command_line.h"
+#include "engine/data_path.h"
 #include "engine/font.h"
 #include "engine/gamex.h"
 #include "engine/headless_platform.h"
@@ -23,13 +21,7 @@ namespace {
 constexpr const char* kVersion = "tarvane 0.1.0";
 
 // The simulator is built beside the program.
-std::string SimulatorPath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) return "tarvane-sensor-sim";
-    std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + "tarvane-sensor-sim";
-}
+std::string SimulatorPath() { return (ExecutableFolder() / "tarvane-sensor-sim").string(); }
 
 std::unique_ptr<Platform> MakePlatform(const CommandLine& options, std::string& error) {
     if (!options.headless) return std::make_unique<SdlPlatform>();

@@ -8,18 +8,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ExecutableFolder() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : executable.parent_path();
-}
-
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
 }
 
 }  // namespace
+
+fs::path ExecutableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : executable.parent_path();
+}
 
 std::string FindDataFile(std::string_view relativePath) {
     std::string converted(relativePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,3 +9,6 @@
 // executable, then its parent folder (a program in build/ next to Images/). Returns the
 // first existing path, or the converted relative path when none exists.
 std::string FindDataFile(std::string_view relativePath);
+
+// The folder of the running executable; empty when it cannot be found out.
+std::filesystem::path ExecutableFolder();
