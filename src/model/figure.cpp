@@ -77,10 +77,7 @@ Vector3 Figure::EndCentre(const Vector3 (&box)[kCornerCount]) {
 
 void Figure::BuildRestGeometry() {
     for (int k = 0; k < kBoxCount; ++k) {
-        for (int c = 0; c < kCornerCount; ++c) boxCorners[k][c] = Corner(kRestBoxes[k], c);
-    }
-    for (int k = 0; k < kBoxCount; ++k) {
-        for (int c = 0; c < kCornerCount; ++c) restCorners[k][c] = boxCorners[k][c];
+        for (int c = 0; c < kCornerCount; ++c) boxCorners[k][c] = restCorners[k][c] = Corner(kRestBoxes[k], c);
     }
     restElbowPoint = EndCentre(restCorners[kLowerArmBox]);
     restWristPoint = EndCentre(restCorners[kHandBox]);
