@@ -5,6 +5,7 @@
 #include "app/serial_link.h"
 #include "console.h"
 #include "engine/gamex.h"
+#include "model/arm_chain.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
@@ -51,9 +52,9 @@ void CreateGraphs() {
 }
 
 void CreateArmChain() {
-    rootSegment = new Segment(Vector3(0.0f, 0.0f, 0.0f), 0, nullptr);
-    upperArmSegment = new UpperArm(Vector3(0.0f, 0.0f, -30.0f), 30, rootSegment);
-    lowerArmSegment = new LowerArm(Vector3(0.0f, -60.0f, -30.0f), 30, upperArmSegment);
+    rootSegment = new Segment(kRootStart.position, kRootStart.length, nullptr);
+    upperArmSegment = new UpperArm(kUpperArmStart.position, kUpperArmStart.length, rootSegment);
+    lowerArmSegment = new LowerArm(kLowerArmStart.position, kLowerArmStart.length, upperArmSegment);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/float_text.h"
 #include "logfile.h"
+#include "model/arm_chain.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
@@ -24,9 +25,9 @@ constexpr long kProgressEvery = 1L << 16;
 
 // The same chain the program builds at start-up.
 struct MotionChain {
-    Segment root{Vector3(0.0f, 0.0f, 0.0f), 0, nullptr};
-    UpperArm upper{Vector3(0.0f, 0.0f, -30.0f), 30, &root};
-    LowerArm lower{Vector3(0.0f, -60.0f, -30.0f), 30, &upper};
+    Segment root{kRootStart.position, kRootStart.length, nullptr};
+    UpperArm upper{kUpperArmStart.position, kUpperArmStart.length, &root};
+    LowerArm lower{kLowerArmStart.position, kLowerArmStart.length, &upper};
     Figure figure;
 
     MotionChain() { lower.Reset(); }
