@@ -1,6 +1,7 @@
 // tarvane-export: turns a recording into CSV, one row per decoded frame.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
