@@ -1,7 +1,5 @@
 #include "model/figure.h"
 
-#include "engine/data_path.h"
-
 namespace {
 
 constexpr int kSkinSize = 128;
@@ -64,9 +62,9 @@ Figure::Figure() {
     PaintSkin(yellowImage, 250, 250, 0);
     // A missing picture leaves the engine's placeholder on its face; nothing else depends
     // on it.
-    smileyImage.Load(FindDataFile("Images\\Smiley.bmp"));
-    notSmileyImage.Load(FindDataFile("Images\\NotSmiley.bmp"));
-    bigRedImage.Load(FindDataFile("Images\\BigRed.bmp"));
+    smileyImage.Load("Images\\Smiley.bmp");
+    notSmileyImage.Load("Images\\NotSmiley.bmp");
+    bigRedImage.Load("Images\\BigRed.bmp");
     BuildRestGeometry();
     ResetPose();
 }
