@@ -56,8 +56,8 @@ int WaitFor(pid_t child) {
     return status;
 }
 
-// Starts `path` with `arguments` (no shell), collects its standard output through a pipe and
-// waits for it to end.
+// Starts `path` with `arguments` (no shell) and no descriptors beyond the standard three,
+// collects its standard output through a pipe and waits for it to end.
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
     ProgramResult result;
     int pipeEnds[2];
@@ -73,6 +73,8 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    // Only the standard streams: the files the program holds open stay its own.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t child = 0;
     const int spawnError = posix_spawnp(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

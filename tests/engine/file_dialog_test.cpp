@@ -1,7 +1,9 @@
 #include "engine/file_dialog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -132,6 +134,22 @@ TEST(FileDialog, WithoutEitherProgramSaysWhatToInstall) {
     EXPECT_FALSE(answer.confirmed);
     EXPECT_EQ(answer.error, "No file dialog program found: install zenity (GNOME) or kdialog (KDE).");
     EXPECT_EQ(FileDialogRunner("", "").Ask(DialogKind::Save, "").error, answer.error);
+}
+
+// The dialog gets the standard streams only: no file the program holds open (the console's
+// copy, a recording) stays open in it.
+TEST(FileDialog, TheDialogInheritsNoOtherDescriptor) {
+    StandInDialogs dialogs;
+    const std::string heldPath = dialogs.Dir().File("held.txt");
+    const int held = ::open(heldPath.c_str(), O_WRONLY | O_CREAT, 0644);  // no O_CLOEXEC
+    ASSERT_GE(held, 3);
+    const std::string fdPath = "/proc/$$/fd/" + std::to_string(held);
+    WriteWholeFile(dialogs.Dir().File("zenity"),
+                   "#!/bin/sh\nif [ -e " + fdPath + " ]; then echo /inherited; else echo /closed; fi\n");
+    ::chmod(dialogs.Dir().File("zenity").c_str(), 0755);
+    const DialogAnswer answer = FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Open, "");
+    ::close(held);
+    EXPECT_EQ(answer.path, "/closed") << answer.error;
 }
 
 TEST(FileDialog, FindExecutableSkipsEmptyAndMissingEntries) {
