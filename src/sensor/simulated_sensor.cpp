@@ -142,7 +142,10 @@ bool SimulatedSensor::AwaitDevicePath(int outputFd, const std::string& simulator
     while (text.find('\n') == std::string::npos) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
         pollfd readable{outputFd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+        const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
+        // Interrupted by a signal: wait again for what is left, never in a read that could block.
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
             errorText = simulatorPath + " did not name its device within " +
                         std::to_string(timeout.count()) + " ms";
             return false;

@@ -1,9 +1,12 @@
 #include "sensor/simulated_sensor.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 
 #include "support/process.h"
 
@@ -52,6 +55,29 @@ TEST_F(SimulatedSensorStart, ExplainsWhyItFailed) {
         EXPECT_EQ(sensor.ErrorText(), error);
         EXPECT_FALSE(sensor.StillRunning()) << "a failed start leaves no child behind: " << program;
     }
+}
+
+extern "C" void IgnoreSignal(int) {}
+
+// A signal that interrupts the wait (the program's own handlers do not restart calls) neither
+// blocks the start past its timeout nor ends it early.
+TEST_F(SimulatedSensorStart, AnInterruptedWaitKeepsItsTimeout) {
+    struct sigaction interrupting {};
+    interrupting.sa_handler = IgnoreSignal;
+    sigemptyset(&interrupting.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGUSR1, &interrupting, &previous);
+    const std::string silent = Script("exec sleep 5");
+    const pthread_t waiter = pthread_self();
+    std::thread interrupter([waiter] {
+        std::this_thread::sleep_for(100ms);
+        pthread_kill(waiter, SIGUSR1);
+    });
+    const bool started = sensor.Start(silent, {}, 300ms);
+    interrupter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(sensor.ErrorText(), silent + " did not name its device within 300 ms");
 }
 
 }  // namespace
