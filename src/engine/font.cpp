@@ -144,19 +144,28 @@ struct Font::Impl {
         return glyphs[static_cast<std::size_t>((cached ? character : '?') - kFirstCached)];
     }
 
+    // Clipped once per glyph; blank pixels are skipped and solid ones stored without blending.
     void DrawGlyph(Framebuffer& target, int penX, int top, const Glyph& glyph, Color color) const {
         const int originX = penX + glyph.left;
         const int originY = top + baseline - glyph.top;
-        for (int row = 0; row < glyph.height; ++row) {
-            const int y = originY + row;
-            if (y < 0 || y >= target.height) continue;
-            for (int column = 0; column < glyph.width; ++column) {
-                const int x = originX + column;
-                const unsigned coverage =
-                    glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)];
-                if (x < 0 || x >= target.width || coverage == 0) continue;
-                std::uint32_t& pixel = target.color[static_cast<std::size_t>(y) * target.width + x];
-                pixel = BlendAlpha(coverage << 24 | (color.Packed() & 0xFFFFFFu), pixel);
+        const int firstRow = std::max(0, -originY);
+        const int endRow = std::min(glyph.height, target.height - originY);
+        const int firstColumn = std::max(0, -originX);
+        const int endColumn = std::min(glyph.width, target.width - originX);
+        const std::uint32_t solid = color.Packed();
+        for (int row = firstRow; row < endRow; ++row) {
+            const std::uint8_t* coverage =
+                glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+            std::uint32_t* pixels =
+                target.color.data() + static_cast<std::size_t>(originY + row) * target.width;
+            for (int column = firstColumn; column < endColumn; ++column) {
+                const std::uint32_t covered = coverage[column];
+                std::uint32_t& pixel = pixels[originX + column];
+                if (covered == 255) {
+                    pixel = solid;
+                } else if (covered != 0) {
+                    pixel = BlendCoverage(solid, pixel, covered);
+                }
             }
         }
     }

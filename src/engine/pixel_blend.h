@@ -9,14 +9,23 @@ constexpr std::uint32_t BlendHalf(std::uint32_t over, std::uint32_t under) {
     return ((over | under) - (((over ^ under) & 0xFEFEFEFEu) >> 1)) | 0xFF000000u;
 }
 
+// `colour` (its alpha byte ignored) drawn over `under` at `coverage` (0 to 255): each channel
+// the nearest whole number to (colour * coverage + under * (255 - coverage)) / 255. Red and blue
+// are worked out side by side in 16-bit lanes of one word, green on its own; no lane reaches
+// 65536, so none carries into the next.
+constexpr std::uint32_t BlendCoverage(std::uint32_t colour, std::uint32_t under, std::uint32_t coverage) {
+    const std::uint32_t inverse = 255u - coverage;
+    const std::uint32_t redBlue =
+        (colour & 0x00FF00FFu) * coverage + (under & 0x00FF00FFu) * inverse + 0x00800080u;
+    const std::uint32_t green =
+        (colour & 0x0000FF00u) * coverage + (under & 0x0000FF00u) * inverse + 0x00008000u;
+    // With 128 added beforehand, (x + (x >> 8)) >> 8 is x / 255 rounded to nearest.
+    const std::uint32_t roundedRedBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const std::uint32_t roundedGreen = ((green >> 8) + (green >> 16)) & 0x0000FF00u;
+    return 0xFF000000u | roundedRedBlue | roundedGreen;
+}
+
 // `over` drawn with its own alpha byte as coverage; channels rounded to nearest.
 constexpr std::uint32_t BlendAlpha(std::uint32_t over, std::uint32_t under) {
-    const std::uint32_t alpha = over >> 24;
-    const std::uint32_t inverse = 255u - alpha;
-    auto channel = [&](int shift) {
-        const std::uint32_t mixed =
-            ((over >> shift) & 0xFFu) * alpha + ((under >> shift) & 0xFFu) * inverse + 128u;
-        return ((mixed + (mixed >> 8)) >> 8) << shift;
-    };
-    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+    return BlendCoverage(over, under, over >> 24);
 }

@@ -123,8 +123,8 @@ TEST(FigureRotationTest, ElbowPoseIsTheTurnAboutThePhiAxisThenAboutTheUpperArm) 
             for (int c = 0; c < Figure::kCornerCount; ++c) {
                 const Vector3 hung = figure.restCorners[k][c] + hangOffsets[b];
                 const Vector3 aboutPhiAxis = PlainAboutAxis(hung, elbow, figure.elbowPhi, phiAxis);
-                ASSERT_EQ(figure.boxCorners[k][c], PlainAboutAxis(aboutPhiAxis, elbow, pose.elbowPsi, psiAxis))
-                    << Describe(pose, k, c);
+                const Vector3 expected = PlainAboutAxis(aboutPhiAxis, elbow, pose.elbowPsi, psiAxis);
+                ASSERT_EQ(figure.boxCorners[k][c], expected) << Describe(pose, k, c);
             }
         }
     }
