@@ -18,15 +18,27 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 fi
 cmake --build "$dir" -j "$(nproc)" --target fuzz
 
+# One target's run; its result is left in its work folder for the report below.
+run_target() {
+  local target=$1 work="$dir/fuzz/$1"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp tests/fuzz/corpus/"$target"/* "$work/corpus/"
+  local status=0
+  UBSAN_OPTIONS=print_stacktrace=1 "$dir/${target}_fuzz" "$work/corpus" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/last-run.log" 2>&1 || status=$?
+  echo "$status" >"$work/status"
+}
+
+# The targets run side by side: the time bound is per target, so the whole run takes it once.
+for target in "${targets[@]}"; do run_target "$target" & done
+wait
+
 failed=0
 for target in "${targets[@]}"; do
   work="$dir/fuzz/$target"
-  mkdir -p "$work/corpus" "$work/artifacts"
-  cp tests/fuzz/corpus/"$target"/* "$work/corpus/"
   log="$work/last-run.log"
-  if UBSAN_OPTIONS=print_stacktrace=1 "$dir/${target}_fuzz" "$work/corpus" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$log" 2>&1; then
+  if [ "$(cat "$work/status")" = 0 ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz $target: no failure in ${runs:-?} runs (${seconds} s)"
   else
