@@ -38,7 +38,6 @@ void ReadSensorBytes() {
         char errorText[16];
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("Serial Data Read Error: %s", errorText);
-        byteCount = 0;
     }
     if (reconnector) reconnector->AfterRead(serialPort, failed, PrintOnConsole);
 }

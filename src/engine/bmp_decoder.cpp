@@ -5,11 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "engine/image.h"
+
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kMaskOffset = kFileHeaderSize + 40;  // masks follow the 40-byte fields
-constexpr std::int64_t kMaxSide = 16384;
+constexpr std::int64_t kMaxSide = Image::kMaxSide;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 constexpr std::uint32_t kBitFields = 3;     // BI_BITFIELDS
 

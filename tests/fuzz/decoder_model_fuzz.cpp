@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
+#include "model/arm_chain.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
@@ -58,9 +59,9 @@ void CheckFigure(const Figure& figure) {
 
 // The program's chain: the root at the origin, the upper arm below it, the lower arm below that.
 struct Chain {
-    Segment root{Vector3(0.0f, 0.0f, 0.0f), 0, nullptr};
-    UpperArm upper{Vector3(0.0f, 0.0f, -30.0f), 30, &root};
-    LowerArm lower{Vector3(0.0f, -60.0f, -30.0f), 30, &upper};
+    Segment root{kRootStart.position, kRootStart.length, nullptr};
+    UpperArm upper{kUpperArmStart.position, kUpperArmStart.length, &root};
+    LowerArm lower{kLowerArmStart.position, kLowerArmStart.length, &upper};
 
     Chain() { lower.Reset(); }
 
