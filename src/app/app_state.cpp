@@ -42,6 +42,7 @@ bool allGraphsEnabled = false;
 
 Platform* mainWindow = nullptr;
 FileDialog fileDialog;
+Notices notices;
 
 std::array<Graph*, 12> GraphsInOrder() {
     return {avgAccXGraph, accYGraph, accZGraph, velXGraph, velYGraph, velZGraph,

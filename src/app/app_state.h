@@ -10,6 +10,7 @@
 #include "logfile.h"
 #include "sensor/frame_decoder.h"
 #include "sensor/serial_port.h"
+#include "ui/notices.h"
 
 class Button;
 class Console;
@@ -75,6 +76,7 @@ extern bool allGraphsEnabled;
 
 extern Platform* mainWindow;
 extern FileDialog fileDialog;
+extern Notices notices;
 
 // The twelve graphs in the order in which they are fed, switched and drawn.
 std::array<Graph*, 12> GraphsInOrder();

@@ -42,5 +42,6 @@ void GameDraw() {
     DrawStatusLine(draw);
     DrawReadouts();
     draw.EndScene();
+    notices.Draw(draw);
     debugConsole->Draw();
 }

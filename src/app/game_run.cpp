@@ -117,6 +117,7 @@ void AnswerKeys() {
 }  // namespace
 
 void GameRun() {
+    notices.Tick();
     TakeInBytes();
     DecodeBytes();
     if (recordingState == RecordingState::Recording) RecordStep();
