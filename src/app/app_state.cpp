@@ -37,6 +37,8 @@ std::uint32_t byteCount = 0;
 
 RecordingState recordingState = RecordingState::Idle;
 bool replayFinished = false;
+std::uint64_t replayLineNumber = 0;
+std::uint64_t replayFrameNumber = 0;
 bool graphsHidden = true;
 bool allGraphsEnabled = false;
 

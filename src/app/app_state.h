@@ -71,6 +71,10 @@ extern std::uint32_t byteCount;
 
 extern RecordingState recordingState;
 extern bool replayFinished;
+// Where the running replay is: the recording line the bytes being decoded came from (1 = the
+// first) and the frames decoded from the recording so far, both as a straight replay counts them.
+extern std::uint64_t replayLineNumber;
+extern std::uint64_t replayFrameNumber;
 extern bool graphsHidden;
 extern bool allGraphsEnabled;
 

@@ -68,8 +68,11 @@ void HandleFrame() {
 }
 
 void DecodeBytes() {
+    const bool replaying = recordingState == RecordingState::Replaying;
     for (std::uint32_t i = 0; i < byteCount; ++i) {
-        if (frameDecoder.Feed(byteBuffer[i], sensorFrame)) HandleFrame();
+        if (!frameDecoder.Feed(byteBuffer[i], sensorFrame)) continue;
+        if (replaying) ++replayFrameNumber;
+        HandleFrame();
     }
 }
 

@@ -52,7 +52,10 @@ void CopyWorkingFile(const std::string& destination) {
 
 void ReplayStep() {
     byteCount = static_cast<std::uint32_t>(recordingFile.ReadRecord(byteBuffer));
-    if (!recordingFile.AtEnd()) return;
+    if (!recordingFile.AtEnd()) {
+        ++replayLineNumber;
+        return;
+    }
     recordingFile.Close();
     replayFinished = true;
     recordingState = RecordingState::Idle;
@@ -99,6 +102,8 @@ void StartReplay(const std::string& path) {
     }
     recordingState = RecordingState::Replaying;
     replayFinished = false;
+    replayLineNumber = 0;
+    replayFrameNumber = 0;
     startLogButton->Disable();
     saveLogButton->Disable();
     runLogButton->Disable();

@@ -217,6 +217,22 @@ TEST_F(Frames, AFrameSplitAcrossTicksCompletesInTheLaterTick) {
     EXPECT_EQ(ConsoleLines().size(), before + 1);
 }
 
+TEST_F(Frames, TheReplayPositionCountsLinesAndFramesFromTheReplaysStart) {
+    Replay("1 16 32 48 64 \n80 96 228 111 \n \n" + kFrame + kFrame + "\n");
+    const std::pair<std::uint64_t, std::uint64_t> expected[] = {{1, 0}, {2, 1}, {3, 1}, {4, 3}};
+    for (const auto& [line, frames] : expected) {
+        Tick();
+        EXPECT_EQ(replayLineNumber, line);
+        EXPECT_EQ(replayFrameNumber, frames) << "line " << line;
+    }
+    Tick();  // the end of the data is no line
+    EXPECT_EQ(replayLineNumber, 4u);
+    EXPECT_EQ(recordingState, RecordingState::Idle);
+    Replay(kFrame + "\n");
+    EXPECT_EQ(replayLineNumber, 0u);
+    EXPECT_EQ(replayFrameNumber, 0u);
+}
+
 TEST_F(Frames, ResetDuringAReplayRestsTheArmAndTheReplayGoesOn) {
     Replay(kFrame + "\n" + kFrame + "\n" + kFrame + "\n" + kFrame + "\n");
     Tick();
