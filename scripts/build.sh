@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds one tree. Usage: scripts/build.sh [DIR [cmake options...]]
+# Configures and builds one tree, all of it or only the named targets.
+# Usage: scripts/build.sh [DIR [cmake options...]] [-- TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+options=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
+[[ $# -gt 0 ]] && shift
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole suite twice: once with warnings
-# as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds everything and runs the whole suite twice: once with
+# warnings as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# fuzzing. A failing step does not stop the later ones; the exit status says whether any
+# failed, and the end of the output names them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
-scripts/build.sh build -DTARVANE_WERROR=ON
-ctest --test-dir build --output-on-failure -j "$jobs"
+failed=()
+step() {
+  local name=$1
+  shift
+  echo "=== $name"
+  "$@" || failed+=("$name")
+}
 
-scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+step "build" scripts/build.sh build -DTARVANE_WERROR=ON
+step "suite" ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "sanitizer build" scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF
+step "sanitizer suite" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-scripts/fuzz.sh
+step "fuzzing" scripts/fuzz.sh
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  printf 'test.sh: FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "test.sh: every step passed"

@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/callbacks.h"
 #include "app/command_line.h"
+#include "app/version.h"
 #include "engine/data_path.h"
 #include "engine/font.h"
 #include "engine/gamex.h"
@@ -17,8 +18,6 @@
 #include "sensor/simulated_sensor.h"
 
 namespace {
-
-constexpr const char* kVersion = "tarvane 0.1.0";
 
 // The simulator is built beside the program.
 std::string SimulatorPath() { return (ExecutableFolder() / "tarvane-sensor-sim").string(); }
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.version) {
-        std::puts(kVersion);
+        std::puts(VersionLine("tarvane").c_str());
         return 0;
     }
     return Run(parsed.options);

@@ -32,8 +32,8 @@ public:
     bool Ran(const std::string& program) const {
         return std::filesystem::exists(ArgumentsFile(program));
     }
-    // The stand-ins come first; the system's folders follow.
-    std::string SearchPath() const { return dir.Path() + ":/usr/local/bin:/usr/bin:/bin"; }
+    // Only the stand-ins: a zenity or kdialog of the machine's own must not answer.
+    std::string SearchPath() const { return dir.Path(); }
     const TempDir& Dir() const { return dir; }
 
 private:

@@ -176,7 +176,10 @@ TEST(SensorSimulator, StreamsLiveFramesIntoAPseudoTerminalAndStopsWhenTheReaderL
         << sensor.ErrorText();
     SerialPort port;
     ASSERT_EQ(port.Open(sensor.DevicePath()), S_OK);
-    const std::vector<Readings> frames = ReadFrames(port, 5);
+    // One read may bring more frames than asked for on a busy machine; the first five count.
+    std::vector<Readings> frames = ReadFrames(port, 5);
+    ASSERT_GE(frames.size(), 5u);
+    frames.resize(5);
     EXPECT_EQ(frames, std::vector<Readings>(5, atRest));
     port.Close();
     EXPECT_TRUE(EndsWithin(sensor, 3s));

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "app/recording_export.h"
+#include "app/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tarvane-export RECORDING [-o OUT.csv]\n"
     "Replays a Tarvane recording through the decoder and the arm model and writes one CSV row\n"
-    "per decoded frame to OUT.csv (standard output by default).\n";
+    "per decoded frame to OUT.csv (standard output by default).\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 struct Arguments {
     std::string recording;
@@ -44,6 +47,10 @@ void ShowProgress(long frames) { std::fprintf(stderr, "\r%ld frames exported", f
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts(VersionLine("tarvane-export").c_str());
         return 0;
     }
     Arguments arguments;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/version.h"
 #include "frame_source.h"
 #include "line_output.h"
 #include "recording_writer.h"
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
     const SimOptions& options = parsed.options;
     if (options.help) {
         std::fputs(SimUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts(VersionLine("tarvane-sensor-sim").c_str());
         return 0;
     }
     InstallSignalHandlers();

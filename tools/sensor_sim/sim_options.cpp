@@ -26,6 +26,7 @@ private:
     void TakeOption(const std::string& option) {
         SimOptions& o = result.options;
         if (option == "--help") o.help = true;
+        else if (option == "--version") o.version = true;
         else if (option == "--pty") SetOutput(SimOutput::Pty, "");
         else if (option == "--device") SetOutput(SimOutput::Device, Value(option));
         else if (option == "--recording") SetOutput(SimOutput::Recording, Value(option));
@@ -92,7 +93,7 @@ private:
 
     void CheckCombination() {
         const SimOptions& o = result.options;
-        if (o.help) return;
+        if (o.help || o.version) return;
         const double most = std::floor(lineBytesPerSecond / static_cast<double>(o.BytesPerFrame()));
         if (o.rate > most) {
             Fail("--rate " + Text(o.rate) + " is more than 9600 baud can carry: at most " +
@@ -151,5 +152,6 @@ const char* SimUsage() {
            "  --noise COUNTS     standard deviation of the readings' noise (default 1)\n"
            "  --seed N           seed of the noise (default 1)\n"
            "  --no-sync          send the 8 payload bytes without the SYNC byte\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "  --version          show the version\n";
 }

@@ -20,6 +20,7 @@ struct SimOptions {
     std::uint64_t seed = 1;
     bool sync = true;
     bool help = false;
+    bool version = false;
 
     std::size_t BytesPerFrame() const { return sync ? 9 : 8; }
     // How many frames to produce; none means until stopped.
