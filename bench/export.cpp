@@ -1,6 +1,7 @@
 // Export throughput: ExportRecording over an hour of the sensor at 100 frames per second
 // (360,000 frames), recorded as the program records, one line per 1/60 s tick, written to
-// /dev/null. Goal: at least 1,000,000 frames per second.
+// /dev/null, with the rows formatted on the default number of workers. Goal: at least
+// 2,000,000 frames per second of wall time on four or more cores.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -106,6 +107,6 @@ void BM_ExportHour(benchmark::State& state) {
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ExportHour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExportHour)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

@@ -1,20 +1,40 @@
 // tarvane-export: turns a recording into CSV, one row per decoded frame.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/recording_export.h"
 #include "app/version.h"
+#include "output_file.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tarvane-export RECORDING [-o OUT.csv]\n"
     "Replays a Tarvane recording through the decoder and the arm model and writes one CSV row\n"
-    "per decoded frame to OUT.csv (standard output by default).\n"
+    "per decoded frame to OUT.csv (standard output by default). OUT.csv is replaced only once\n"
+    "the export is complete; it may not be the recording itself.\n"
+    "\n"
+    "Columns:\n"
+    "  frame                  frames decoded so far, 1 = the first\n"
+    "  record                 the recording's line that completed the frame, 1 = the first\n"
+    "  ch1 ch2 ch3            lower-arm readings x, y, z in counts (0-1023, 748 = none)\n"
+    "  ch4 ch5 ch6            upper-arm readings x, y, z in counts\n"
+    "  upper_phi_deg          upper arm tilt about x, degrees\n"
+    "  upper_theta_deg        upper arm tilt towards x, degrees\n"
+    "  upper_x upper_y upper_z  upper arm end point, world units (the figure is 175 tall)\n"
+    "  lower_acc_x _y _z      lower arm acceleration, counts from the zero level 748\n"
+    "                         (x after the high-pass filter)\n"
+    "  lower_avg_acc_x        mean of the last four filtered x accelerations, counts\n"
+    "  lower_rate             turn rate: lower_psi grows by lower_rate / 120 radians a frame\n"
+    "  lower_phi lower_theta lower_psi  lower arm tilts and turn, radians\n"
+    "  lower_x lower_y lower_z  lower arm end point, world units\n"
+    "  shoulder_phi shoulder_theta elbow_phi elbow_psi  the figure's pose angles, radians\n"
+    "  time_s                 (record - 1) / 60: the line's time in the recording, seconds\n"
+    "Numbers are written as \"%.9g\" writes them, so floats read back exactly.\n"
+    "\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
@@ -42,6 +62,11 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
 
 void ShowProgress(long frames) { std::fprintf(stderr, "\r%ld frames exported", frames); }
 
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tarvane-export: %s\n", message.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,24 +83,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::FILE* out = stdout;
-    if (!arguments.output.empty()) {
-        out = std::fopen(arguments.output.c_str(), "w");
-        if (out == nullptr) {
-            std::fprintf(stderr, "tarvane-export: cannot create %s: %s\n", arguments.output.c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
-    }
+    OutputFile output;
+    std::string error;
+    if (!output.Open(arguments.output, arguments.recording, error)) return Fail(error);
     const bool showProgress = isatty(STDERR_FILENO) != 0;
-    const ExportResult result =
-        ExportRecording(arguments.recording, out, showProgress ? ExportProgress(ShowProgress) : ExportProgress());
+    const ExportResult result = ExportRecording(
+        arguments.recording, output.Stream(), showProgress ? ExportProgress(ShowProgress) : ExportProgress());
     if (showProgress && result.frames > 0) std::fputc('\n', stderr);
-    const bool closed = out == stdout || std::fclose(out) == 0;
-    if (!result.ok || !closed) {
-        std::fprintf(stderr, "tarvane-export: %s\n",
-                     result.ok ? "cannot finish writing the CSV" : result.error.c_str());
-        return 1;
-    }
+    if (!result.ok) return Fail(result.error);
+    if (!output.Commit(error)) return Fail(error);
     return 0;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/csv_row.h"
+
+// Formats CSV rows in chunks on worker threads and writes the chunks to the file in their
+// order; with no workers it formats and writes on the calling thread. The text is the same
+// either way. A fixed number of chunks is in flight, so memory stays bounded however many
+// rows pass through.
+class CsvPipeline {
+public:
+    CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows);
+    ~CsvPipeline();
+    CsvPipeline(const CsvPipeline&) = delete;
+    CsvPipeline& operator=(const CsvPipeline&) = delete;
+
+    // Called by one thread only.
+    void Add(const CsvRow& row);
+    // Writes what is left and stops the workers. false when any write failed; WriteError()
+    // is then the errno of the first failure.
+    bool Finish();
+    int WriteError() const { return writeError; }
+
+private:
+    struct Chunk {
+        std::vector<CsvRow> rows;
+        std::unique_ptr<char[]> text;
+        std::size_t textSize = 0;
+    };
+
+    Chunk& Filling() { return chunks[submitted % chunks.size()]; }
+    void Submit();
+    void WaitForFreeChunk();
+    void WorkerLoop();
+    void Format(Chunk& chunk) const;
+    void Write(const Chunk& chunk);
+
+    std::FILE* out;
+    std::size_t chunkRows;
+    std::vector<Chunk> chunks;
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t submitted = 0;  // chunks handed to the workers
+    std::uint64_t taken = 0;      // of those, taken up by a worker
+    std::uint64_t written = 0;    // of those, written (or dropped after a failure)
+    bool finishing = false;
+    bool finished = false;
+    int writeError = 0;
+};

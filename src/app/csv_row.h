@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class Figure;
+class LowerArm;
+class UpperArm;
+struct SensorFrame;
+
+// One CSV row of the model's numbers, as the export and the live CSV write them: taken right
+// after a frame has moved the arm and posed the figure, formatted later.
+
+extern const char* const kCsvHeader;
+
+struct CsvRow {
+    std::uint64_t frame = 0;
+    std::uint64_t record = 0;  // a recording's line, or a live run's tick; 1 = first
+    std::array<float, 26> values{};  // the six channels, then the model's twenty numbers
+};
+
+// Two integers, 27 numbers and their commas at their longest.
+constexpr std::size_t kLongestCsvRow = 2 * 21 + 27 * 25;
+
+CsvRow CsvRowOf(std::uint64_t frame, std::uint64_t record, const SensorFrame& sensor,
+                const UpperArm& upper, const LowerArm& lower, const Figure& figure);
+
+// Writes the row and its newline at `out`, which must hold kLongestCsvRow characters; returns
+// the end of the text.
+char* FormatCsvRow(const CsvRow& row, char* out);
