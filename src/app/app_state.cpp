@@ -39,6 +39,8 @@ RecordingState recordingState = RecordingState::Idle;
 bool replayFinished = false;
 std::uint64_t replayLineNumber = 0;
 std::uint64_t replayFrameNumber = 0;
+std::uint64_t tickNumber = 0;
+std::uint64_t liveFrameNumber = 0;
 bool graphsHidden = true;
 bool allGraphsEnabled = false;
 

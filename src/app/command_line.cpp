@@ -16,6 +16,7 @@ std::string* ValueTarget(const std::string& option, CommandLine& options) {
     if (option == "--screenshot") return &options.screenshot;
     if (option == "--port") return &options.port;
     if (option == "--replay") return &options.replay;
+    if (option == "--csv") return &options.csv;
     return nullptr;
 }
 
@@ -83,6 +84,8 @@ std::string UsageText() {
            "  --reconnect        after a read error, reopen the port about once a second\n"
            "  --demo             run on the built-in simulated sensor\n"
            "  --replay FILE      start by replaying a recording\n"
+           "  --csv FILE         write the model's numbers, one CSV row per decoded frame, as\n"
+           "                     tarvane-export does (live: frames and ticks since start)\n"
            "  --headless         run without a window (for tests and automation)\n"
            "  --ticks N          end after N ticks (60 ticks per second)\n"
            "  --fast             headless only: run ticks back to back\n"

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string screenshot;
     std::string port = "COM1";
     std::string replay;
+    std::string csv;
 };
 
 struct CommandLineResult {

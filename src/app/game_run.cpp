@@ -2,6 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/csv_row.h"
+#include "app/live_csv.h"
 #include "app/recording.h"
 #include "app/serial_link.h"
 #include "console.h"
@@ -67,12 +69,27 @@ void HandleFrame() {
     for (std::size_t i = 0; i < graphs.size(); ++i) graphs[i]->Push(values[i]);
 }
 
+// A replay's rows carry its place in the recording, a live run's the frames and ticks since start.
+void AddCsvRow(bool replaying) {
+    const std::uint64_t frame = replaying ? replayFrameNumber : liveFrameNumber;
+    const std::uint64_t record = replaying ? replayLineNumber : tickNumber;
+    liveCsv.Add(CsvRowOf(frame, record, sensorFrame, *upperArmSegment, *lowerArmSegment, *figure));
+}
+
 void DecodeBytes() {
     const bool replaying = recordingState == RecordingState::Replaying;
     for (std::uint32_t i = 0; i < byteCount; ++i) {
         if (!frameDecoder.Feed(byteBuffer[i], sensorFrame)) continue;
-        if (replaying) ++replayFrameNumber;
+        ++(replaying ? replayFrameNumber : liveFrameNumber);
         HandleFrame();
+        if (liveCsv.IsOpen()) AddCsvRow(replaying);
+    }
+}
+
+void WriteCsvRows() {
+    std::string error;
+    if (!liveCsv.EndTick(error)) {
+        debugConsole->PrintLine("Could not write %s: %s", liveCsv.Path().c_str(), error.c_str());
     }
 }
 
@@ -120,6 +137,7 @@ void AnswerKeys() {
 }  // namespace
 
 void GameRun() {
+    ++tickNumber;
     notices.Tick();
     TakeInBytes();
     DecodeBytes();
@@ -127,4 +145,5 @@ void GameRun() {
     PollButtons();
     TurnCamera();
     AnswerKeys();
+    WriteCsvRows();
 }

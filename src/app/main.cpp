@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/callbacks.h"
 #include "app/command_line.h"
+#include "app/live_csv.h"
 #include "app/version.h"
 #include "engine/data_path.h"
 #include "engine/font.h"
@@ -40,6 +41,7 @@ int Run(const CommandLine& options) {
     if (!font.Load(error)) return Fail(error, 1);
     std::unique_ptr<Platform> platform = MakePlatform(options, error);
     if (!platform) return Fail(error, 2);
+    if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return Fail(error, 1);
     SimulatedSensor simulator;
     appOptions.portName = options.port;
     if (options.demo) {

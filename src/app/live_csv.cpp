@@ -1,0 +1,46 @@
+#include "app/live_csv.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+LiveCsv liveCsv;
+
+LiveCsv::~LiveCsv() {
+    if (file != nullptr) std::fclose(file);
+}
+
+bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::string& error) {
+    std::error_code ignored;
+    if (!replayPath.empty() && std::filesystem::equivalent(name, replayPath, ignored)) {
+        error = "--csv " + name + " is the recording to replay; it was left as it is";
+        return false;
+    }
+    file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) {
+        error = "cannot create " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    path = name;
+    text = kCsvHeader;
+    return true;
+}
+
+void LiveCsv::Add(const CsvRow& row) {
+    const std::size_t used = text.size();
+    text.resize(used + kLongestCsvRow);
+    text.resize(static_cast<std::size_t>(FormatCsvRow(row, text.data() + used) - text.data()));
+}
+
+bool LiveCsv::EndTick(std::string& error) {
+    if (file == nullptr || text.empty()) return true;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fflush(file) == 0;
+    text.clear();
+    if (written) return true;
+    error = std::strerror(errno);
+    std::fclose(file);
+    file = nullptr;
+    return false;
+}

@@ -1,0 +1,135 @@
+// The model's numbers written as CSV while the program runs, replaying or live.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "support/child_process.h"
+#include "support/process.h"
+#include "support/sensor_line.h"
+
+namespace {
+
+const std::string kNoPort = "/dev/no-such-port";
+
+// Lines of random lengths of frames and stray bytes, with an empty line now and then inside
+// a line of spaces, which is data, not the end.
+std::string MixedRecording(unsigned seed, int lines) {
+    std::mt19937 random(seed);
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) {
+            const unsigned byte = random() % 4 == 0 ? 1 : random() % 256;
+            text += std::to_string(byte) + " ";
+        }
+        text += count == 0 ? " \n" : "\n";
+    }
+    return text + "\n";
+}
+
+ProcessResult RunTarvane(const TempDir& dir, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--headless", "--fast"});
+    return RunProcess(BuildProgram("tarvane"), arguments, dir.Path());
+}
+
+std::vector<std::string> Fields(const std::string& row) {
+    std::vector<std::string> fields;
+    std::istringstream stream(row);
+    for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+TEST(LiveCsv, AReplayFromTheStartWritesTheRowsOfTheExport) {
+    TempDir dir;
+    for (unsigned seed : {1u, 2u}) {
+        WriteWholeFile(dir.File("rec.txt"), MixedRecording(seed, 300));
+        const ProcessResult run =
+            RunTarvane(dir, {"--port", kNoPort, "--replay", "rec.txt", "--csv", "live.csv", "--ticks", "310"});
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        const ProcessResult exported =
+            RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "export.csv"}, dir.Path());
+        ASSERT_EQ(exported.exitStatus, 0) << exported.output;
+        EXPECT_EQ(ReadWholeFile(dir.File("live.csv")), ReadWholeFile(dir.File("export.csv"))) << seed;
+    }
+}
+
+// Live rows count the frames and ticks of the run; their model columns are those of the same
+// frames exported.
+TEST(LiveCsv, LiveRowsCarryTheFrameCountAndTheTickOfTheRun) {
+    SensorLine sensor;
+    TempDir dir;
+    const std::vector<SensorReadings> frames = SampleFrames(5);
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", sensor.SlavePath(), "--ticks", "40", "--csv", "live.csv"},
+                         dir.Path());
+    ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(frames))) << program.Output();
+    const ChildExit exit = program.Wait(20.0);
+    ASSERT_EQ(exit.exitStatus, 0) << program.Output();
+
+    std::string recording;
+    for (std::uint8_t byte : FrameBytes(frames)) recording += std::to_string(byte) + " ";
+    WriteWholeFile(dir.File("rec.txt"), recording + "\n");
+    ASSERT_EQ(RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "export.csv"}, dir.Path()).exitStatus, 0);
+    const std::vector<std::string> live = ReadLines(dir.File("live.csv"));
+    const std::vector<std::string> exported = ReadLines(dir.File("export.csv"));
+    ASSERT_EQ(live.size(), frames.size() + 1);
+    ASSERT_EQ(exported.size(), live.size());
+    EXPECT_EQ(live[0], exported[0]);
+    long previousTick = 1;
+    for (std::size_t row = 1; row < live.size(); ++row) {
+        std::vector<std::string> fields = Fields(live[row]);
+        std::vector<std::string> expected = Fields(exported[row]);
+        ASSERT_EQ(fields.size(), expected.size());
+        EXPECT_EQ(fields[0], std::to_string(row));
+        const long tick = std::stol(fields[1]);
+        EXPECT_GE(tick, previousTick);
+        EXPECT_LE(tick, 40);
+        previousTick = tick;
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), "%.9g", static_cast<double>(tick - 1) / 60.0);
+        EXPECT_EQ(fields.back(), seconds);
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end() - 1),
+                  std::vector<std::string>(expected.begin() + 2, expected.end() - 1))
+            << "row " << row;
+    }
+}
+
+TEST(LiveCsv, AFileThatCannotBeCreatedStopsTheStart) {
+    TempDir dir;
+    const std::string recording = "1 2 3 \n";
+    WriteWholeFile(dir.File("rec.txt"), recording);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--csv", "missing/live.csv"}, "tarvane: cannot create missing/live.csv: No such file or directory\n"},
+        {{"--replay", "rec.txt", "--csv", "./rec.txt"},
+         "tarvane: --csv ./rec.txt is the recording to replay; it was left as it is\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--port", kNoPort, "--ticks", "3"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult run = RunTarvane(dir, arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.output, c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("consoleLog.txt"))) << "the program started";
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("rec.txt")), recording);
+}
+
+TEST(LiveCsv, AWriteThatFailsLaterIsSaidOnceAndTheRunGoesOn) {
+    TempDir dir;
+    WriteWholeFile(dir.File("rec.txt"), MixedRecording(3, 20));
+    const ProcessResult run =
+        RunTarvane(dir, {"--port", kNoPort, "--replay", "rec.txt", "--csv", "/dev/full", "--ticks", "30"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write /dev/full: No space left on device"), 1);
+    EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
+}
+
+}  // namespace
