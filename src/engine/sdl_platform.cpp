@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/framebuffer.h"
 #include "engine/keymap.h"
+#include "engine/picture_fit.h"
 
 namespace {
 
@@ -38,6 +40,24 @@ bool DriverChosenOnPurpose() {
     return requested != nullptr && requested[0] != '\0';
 }
 
+SDL_Rect ToSdlRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void SetHints() {
+    // The loop handles SIGINT, SIGTERM and SIGHUP itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that brings the window forward counts as a click too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The frame is drawn in software already; showing it needs only one copy into the window's
+    // own surface, which X11 shares with the server. OpenGL would add nothing but, on machines
+    // without a graphics card, a software rasteriser with dozens of threads. The
+    // SDL_FRAMEBUFFER_ACCELERATION and SDL_RENDER_DRIVER environment variables still put a
+    // renderer of their choice behind that surface.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize) {
@@ -51,12 +71,10 @@ SdlPlatform::SdlPlatform(FileDialogRunner fileDialogs) : dialogs(std::move(fileD
 SdlPlatform::~SdlPlatform() { Close(); }
 
 void SdlPlatform::Close() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (frameView != nullptr) SDL_FreeSurface(frameView);
     if (window != nullptr) SDL_DestroyWindow(window);
     if (videoStarted) SDL_Quit();  // the one user of SDL in the program
-    texture = nullptr;
-    renderer = nullptr;
+    frameView = nullptr;
     window = nullptr;
     videoStarted = false;
 }
@@ -69,16 +87,7 @@ bool SdlPlatform::Fail(const std::string& what, std::string& error) {
 
 bool SdlPlatform::Open(const std::string& title, int width, int height, std::string& error) {
     Close();
-    // The loop handles SIGINT, SIGTERM and SIGHUP itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The click that brings the window forward counts as a click too.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The frame is drawn in software already; presenting it needs only a copy to the window.
-    // OpenGL would add nothing but, on machines without a graphics card, a software rasteriser
-    // with dozens of threads. The SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
-    // environment variables still choose otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
     }
@@ -87,13 +96,14 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
         return Fail("Cannot open the window: no display found (DISPLAY is not set).", error);
     }
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                              height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
     }
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
+    FitToScreen(width, height);
+    SDL_ShowWindow(window);
+    FitToScreen(width, height);  // again: the window's frame may be known only once it shows
+    if (SDL_GetWindowSurface(window) == nullptr) {
         return Fail(std::string("Cannot draw into the window: ") + SDL_GetError() + ".", error);
     }
     quitRequested = false;
@@ -166,31 +176,66 @@ void SdlPlatform::PlacePointer(int windowX, int windowY, InputState& input) cons
     int windowWidth = 0;
     int windowHeight = 0;
     if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    input.mouseX = WindowToDrawing(windowX, windowWidth, Framebuffer::kWidth);
-    input.mouseY = WindowToDrawing(windowY, windowHeight, Framebuffer::kHeight);
+    const PixelRect shown = FitPicture(windowWidth, windowHeight, Framebuffer::kWidth, Framebuffer::kHeight);
+    input.mouseX = WindowToDrawing(windowX - shown.left, shown.right - shown.left, Framebuffer::kWidth);
+    input.mouseY = WindowToDrawing(windowY - shown.top, shown.bottom - shown.top, Framebuffer::kHeight);
 }
 
-bool SdlPlatform::EnsureTexture(int width, int height) {
-    if (texture != nullptr && width == textureWidth && height == textureHeight) return true;
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    // ARGB8888 is the framebuffer's own 0xAARRGGBB word: no conversion.
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
-    textureWidth = width;
-    textureHeight = height;
-    return texture != nullptr;
+// A window larger than the screen's usable area (less the window's frame) is scaled down.
+void SdlPlatform::FitToScreen(int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) != 0) return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const WindowSize fitted = StartSize(width, height, usable.w - left - right, usable.h - top - bottom);
+    WindowSize now;
+    SDL_GetWindowSize(window, &now.width, &now.height);
+    if (fitted == now) return;
+    SDL_SetWindowSize(window, fitted.width, fitted.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Wraps the framebuffer's own pixels (no copy), in the window surface's format when that is
+// the framebuffer's word with or without alpha, so that showing it unscaled is a plain copy.
+SDL_Surface* SdlPlatform::FrameView(const Framebuffer& frame, unsigned pixelFormat) {
+    const Uint32 format = pixelFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (frameView != nullptr && frameView->pixels == frame.color.data() && frameView->w == frame.width &&
+        frameView->h == frame.height && frameView->format->format == format) {
+        return frameView;
+    }
+    if (frameView != nullptr) SDL_FreeSurface(frameView);
+    // SDL only reads from it: the surface is a source of blits, never a target.
+    frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.color.data()), frame.width,
+                                                   frame.height, 32,
+                                                   frame.width * static_cast<int>(sizeof(frame.color[0])), format);
+    if (frameView != nullptr) SDL_SetSurfaceBlendMode(frameView, SDL_BLENDMODE_NONE);
+    return frameView;
+}
+
+bool SdlPlatform::Show(const Framebuffer& frame) {
+    // Valid until the window is resized; SDL then makes a new one here.
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return false;
+    SDL_Surface* view = FrameView(frame, target->format->format);
+    if (view == nullptr) return false;
+    const PixelRect picture = FitPicture(target->w, target->h, frame.width, frame.height);
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    for (const PixelRect& bar : BarsAround(target->w, target->h, picture)) {
+        const SDL_Rect area = ToSdlRect(bar);
+        if (!bar.IsEmpty() && SDL_FillRect(target, &area, black) != 0) return false;
+    }
+    SDL_Rect shown = ToSdlRect(picture);
+    // A window shrunk to a line has no room for the picture.
+    return (picture.IsEmpty() || SDL_BlitScaled(view, nullptr, target, &shown) == 0) &&
+           SDL_UpdateWindowSurface(window) == 0;
 }
 
 void SdlPlatform::Present(const Framebuffer& frame) {
-    if (renderer == nullptr) return;
-    const bool shown = EnsureTexture(frame.width, frame.height) &&
-                       SDL_UpdateTexture(texture, nullptr, frame.color.data(),
-                                         frame.width * static_cast<int>(sizeof(frame.color[0]))) == 0 &&
-                       SDL_RenderClear(renderer) == 0 &&
-                       SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0;
-    if (shown) {
-        SDL_RenderPresent(renderer);
-    } else if (!presentFailureReported) {
+    if (window == nullptr || Show(frame)) return;
+    if (!presentFailureReported) {
         // Said once: the loop goes on, and the same failure would repeat every frame.
         std::fprintf(stderr, "tarvane: cannot show the frame: %s\n", SDL_GetError());
         presentFailureReported = true;

@@ -8,12 +8,12 @@
 #include "engine/platform.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
-// The window back end on SDL2: shows the framebuffer stretched over the window's client area,
-// reads keyboard and mouse, and shows the desktop's file dialogs.
+// The window back end on SDL2: shows the framebuffer scaled to the window's client area with
+// its proportions kept (bars fill the rest), reads keyboard and mouse, and shows the desktop's
+// file dialogs. A window that does not fit the screen starts scaled down.
 class SdlPlatform : public Platform {
 public:
     explicit SdlPlatform(FileDialogRunner fileDialogs = FileDialogRunner::FromEnvironment());
@@ -35,14 +35,13 @@ private:
     void HandleKeyDown(const SDL_Event& event, InputState& input);
     void HandleButton(const SDL_Event& event, bool down, InputState& input);
     void PlacePointer(int windowX, int windowY, InputState& input) const;
-    bool EnsureTexture(int width, int height);
+    void FitToScreen(int width, int height);
+    SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
+    bool Show(const Framebuffer& frame);
 
     FileDialogRunner dialogs;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    SDL_Surface* frameView = nullptr;  // the framebuffer's pixels as SDL sees them, not a copy
     bool videoStarted = false;
     bool quitRequested = false;
     bool presentFailureReported = false;
@@ -53,6 +52,6 @@ private:
     bool buttonsStale = false;  // a dialog had the mouse: read the buttons afresh
 };
 
-// A pointer coordinate in a window `windowSize` wide, in drawing pixels of a surface
-// `drawingSize` wide stretched over it; clamped to the surface.
+// A pointer coordinate, counted from where the picture starts in the window, in drawing pixels
+// of a surface `drawingSize` wide shown `windowSize` wide; clamped to the surface.
 int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr double kStartSeconds = 10.0;
-constexpr Color kDividerGrey{150, 150, 150};
+constexpr Color kViewGrey{100, 100, 100};
 
 // Stands in for the desktop's file chooser: notes how it was called and gives the test's
 // answer, or cancels (exit status 1) when there is none.
@@ -54,7 +54,13 @@ WindowRunOptions AnsweringDialogsWith(const std::string& path) {
     return options;
 }
 
-TarvaneWindow::TarvaneWindow(const WindowRunOptions& options) {
+WindowRunOptions OnAScreenOf(int width, int height) {
+    WindowRunOptions options;
+    options.screen = {width, height};
+    return options;
+}
+
+TarvaneWindow::TarvaneWindow(const WindowRunOptions& options) : session(options.screen) {
     std::filesystem::create_directory(base.File("work"));
     std::filesystem::create_directory(base.File("bin"));
     WriteDialogStandIn();
@@ -94,8 +100,8 @@ std::string TarvaneWindow::StartSensor(const WindowRunOptions& options) {
     return port;
 }
 
-// SDL may make its window afresh while it sets up drawing, so a window counts once it has
-// shown the first frame: the divider between view and graphs is there.
+// A window counts once it has shown the first frame: the grey of the 3D view is there, at a
+// point clear of the figure and the buttons, wherever the window's size has put it.
 void TarvaneWindow::FindWindow() {
     std::optional<Screenshot> shot;
     const bool drawn = PollUntil(
@@ -104,7 +110,8 @@ void TarvaneWindow::FindWindow() {
             window = FirstWindowId(session.Xdotool({"search", "--onlyvisible", "--name", "^Tarvane$"}).output);
             if (window == 0) return false;
             shot = session.Capture(window);
-            return shot && shot->width > 512 && shot->height > 300 && shot->At(512, 300) == kDividerGrey;
+            return shot && shot->width > 0 && shot->height > 0 &&
+                   shot->At(40 * shot->width / 1280, 650 * shot->height / 768) == kViewGrey;
         },
         kStartSeconds, 0.05);
     if (!drawn || !program->Running()) {

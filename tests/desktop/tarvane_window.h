@@ -14,11 +14,13 @@ struct WindowRunOptions {
     bool withSensor = true;          // the simulated sensor on a pseudo-terminal, or no port
     std::string motion = "wave";     // the simulator's --motion
     std::string dialogAnswer;        // what the stand-in file chooser answers; empty = cancel
+    ScreenSize screen;               // the X server's screen
 };
 
 WindowRunOptions WithoutSensor();
 WindowRunOptions WithSensorMotion(const std::string& motion);
 WindowRunOptions AnsweringDialogsWith(const std::string& path);
+WindowRunOptions OnAScreenOf(int width, int height);
 
 // The real program with its SDL window on a private X server: the simulated sensor streams to
 // it, a stand-in `zenity` answers its file dialogs, and xdotool gives it real keyboard and

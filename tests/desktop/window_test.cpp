@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "desktop/desktop_fixture.h"
+#include "engine/picture_fit.h"
 #include "support/png_image.h"
 
 namespace {
@@ -219,6 +220,69 @@ TEST_F(DesktopWindow, ResizedWindowStretchesTheFrameAndScalesClicks) {
     EXPECT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, {57, 361}, kButtonFace); },
                             "Save Log enabled after a click on the half-size Start Log"));
     EXPECT_TRUE(std::filesystem::exists(App().WorkFile("accLogFile_do_not_touch.txt")));
+}
+
+// Where a drawing pixel shows in a picture scaled into `picture` of the window.
+Point InPicture(const PixelRect& picture, Point drawing) {
+    return {picture.left + drawing.x * (picture.right - picture.left) / 1280,
+            picture.top + drawing.y * (picture.bottom - picture.top) / 768};
+}
+
+// The picture's parts that tell it is all there, in its place: the grey view, the buttons'
+// faces and the black graph area, with the bars black around it.
+bool ShowsThePictureIn(const Screenshot& shot, int width, int height, const PixelRect& picture) {
+    if (shot.width != width || shot.height != height) return false;
+    for (const PixelRect& bar : BarsAround(width, height, picture)) {
+        if (!bar.IsEmpty() && !ShowsColour(shot, {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2}, kBlack)) {
+            return false;
+        }
+    }
+    return ShowsColour(shot, InPicture(picture, kEmptyViewLeft), kViewGrey) &&
+           ShowsColour(shot, InPicture(picture, kEmptyViewRight), kViewGrey) &&
+           ShowsColour(shot, InPicture(picture, {20, 500}), kViewGrey) &&
+           ShowsColour(shot, InPicture(picture, kStartLogFace), kButtonFace) &&
+           ShowsColour(shot, InPicture(picture, kSaveLogFace), kButtonDisabled) &&
+           ShowsColour(shot, InPicture(picture, {900, 400}), kBlack);
+}
+
+TEST_F(DesktopWindow, ResizedWindowKeepsTheProportionsWithBarsAndClicksLandInThePicture) {
+    struct Case {
+        const char* name;
+        int width, height;
+        PixelRect picture;
+    };
+    const Case kCases[] = {
+        {"a wide window: bars at the sides", 1600, 600, {300, 0, 1300, 600}},
+        {"a tall window: bars above and below", 640, 700, {0, 158, 640, 542}},
+    };
+    ASSERT_TRUE(Start(WithoutSensor()));
+    // The server reads back only what lies on its screen.
+    App().Session().Xdotool({"windowmove", std::to_string(App().Window()), "0", "0"});
+    for (const Case& size : kCases) {
+        App().Session().Xdotool(
+            {"windowsize", std::to_string(App().Window()), std::to_string(size.width), std::to_string(size.height)});
+        ASSERT_TRUE(AwaitScreen(
+            [&](const Screenshot& shot) { return ShowsThePictureIn(shot, size.width, size.height, size.picture); },
+            std::string("the whole picture in ") + size.name));
+    }
+    // A click in the bar beside the picture reaches no button; one on the scaled Start Log does.
+    const PixelRect picture = kCases[1].picture;
+    App().Click(InPicture(picture, kStartLog).x, picture.top / 2);
+    App().Click(InPicture(picture, kStartLog).x, InPicture(picture, kStartLog).y);
+    EXPECT_TRUE(AwaitScreen(
+        [&](const Screenshot& shot) { return ShowsColour(shot, InPicture(picture, kSaveLogFace), kButtonFace); },
+        "Save Log enabled after a click on the scaled Start Log"));
+    EXPECT_TRUE(std::filesystem::exists(App().WorkFile("accLogFile_do_not_touch.txt")));
+}
+
+TEST_F(DesktopWindow, StartsScaledDownToFitASmallScreen) {
+    ASSERT_TRUE(Start(OnAScreenOf(1024, 600)));
+    const Screenshot shot = App().Capture();
+    EXPECT_EQ(shot.width, 1000);
+    EXPECT_EQ(shot.height, 600);
+    if (!ShowsThePictureIn(shot, 1000, 600, {0, 0, 1000, 600})) {
+        FailWithShot(shot, "the whole picture scaled to 1000 x 600");
+    }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ bool Screenshot::SaveAsPng(const std::string& path, std::string& error) const {
     return WritePng(path, pixels.data(), width, height, false, error);
 }
 
-XSession::XSession() : xdotoolPath(RequiredProgram("xdotool", "xdotool")) {
+XSession::XSession(ScreenSize screen) : xdotoolPath(RequiredProgram("xdotool", "xdotool")) {
     const std::string xvfb = RequiredProgram("Xvfb", "xvfb");
     DisplayPipe displayPipe;
     ChildSetup setup;
@@ -117,7 +117,8 @@ XSession::XSession() : xdotoolPath(RequiredProgram("xdotool", "xdotool")) {
     server = std::make_unique<SpawnedProcess>(
         xvfb,
         std::vector<std::string>{"-displayfd", std::to_string(displayPipe.WriteEnd()), "-screen", "0",
-                                 "1600x1000x24", "-nolisten", "tcp"},
+                                 std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24",
+                                 "-nolisten", "tcp"},
         setup);
     displayPipe.CloseWriteEnd();
     const std::optional<int> number = displayPipe.ReadDisplayNumber(kServerStartSeconds);

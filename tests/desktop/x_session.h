@@ -26,12 +26,17 @@ struct Screenshot {
 
 using WindowId = unsigned long;  // an X window, as xdotool prints it
 
-// A private X server (Xvfb, 1600 x 1000 at 24 bits, no TCP) for one test, on a display number
-// that was free, and the tools that drive it. The caller's own DISPLAY plays no part.
+struct ScreenSize {
+    int width = 1600;
+    int height = 1000;
+};
+
+// A private X server (Xvfb, at 24 bits, no TCP) for one test, on a display number that was
+// free, and the tools that drive it. The caller's own DISPLAY plays no part.
 class XSession {
 public:
     // Throws std::runtime_error when Xvfb or xdotool is missing or the server does not come up.
-    XSession();
+    explicit XSession(ScreenSize screen = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
