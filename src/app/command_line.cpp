@@ -27,6 +27,7 @@ bool* FlagTarget(const std::string& option, CommandLine& options) {
     if (option == "--reconnect") return &options.reconnect;
     if (option == "--help" || option == "-h") return &options.help;
     if (option == "--version") return &options.version;
+    if (option == "--list-ports") return &options.listPorts;
     return nullptr;
 }
 
@@ -80,7 +81,9 @@ std::string UsageText() {
            "Shows the arm model driven by the two-accelerometer sensor unit.\n"
            "\n"
            "  --port NAME        serial port of the sensor (default COM1 = /dev/ttyS0;\n"
-           "                     COMn means /dev/ttyS(n-1), anything else is a device path)\n"
+           "                     COMn means /dev/ttyS(n-1), auto the one USB serial adapter,\n"
+           "                     anything else is a device path)\n"
+           "  --list-ports       list the machine's serial ports and exit\n"
            "  --reconnect        after a read error, reopen the port about once a second\n"
            "  --demo             run on the built-in simulated sensor\n"
            "  --replay FILE      start by replaying a recording\n"

@@ -12,6 +12,7 @@ struct CommandLine {
     bool reconnect = false;
     bool help = false;
     bool version = false;
+    bool listPorts = false;
     long ticks = -1;
     std::string inputScript;
     std::string screenshot;

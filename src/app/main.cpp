@@ -16,6 +16,7 @@
 #include "engine/input_script.h"
 #include "engine/main_loop.h"
 #include "engine/sdl_platform.h"
+#include "sensor/port_list.h"
 #include "sensor/simulated_sensor.h"
 
 namespace {
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.version) {
         std::puts(VersionLine("tarvane").c_str());
+        return 0;
+    }
+    if (parsed.options.listPorts) {
+        for (const std::string& line : PortListLines(ListMachinePorts())) std::puts(line.c_str());
         return 0;
     }
     return Run(parsed.options);

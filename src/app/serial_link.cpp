@@ -1,11 +1,14 @@
 #include "app/serial_link.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "console.h"
 #include "sensor/port_reconnector.h"
+#include "sensor/port_trouble.h"
 
 namespace {
 
@@ -13,15 +16,33 @@ std::unique_ptr<PortReconnector> reconnector;
 
 void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", line.c_str()); }
 
+// Where the user looks: the console, and standard error for a start from a terminal.
+void ReportTrouble(const std::string& words) {
+    PrintOnConsole(words);
+    std::fprintf(stderr, "tarvane: %s\n", words.c_str());
+}
+
 }  // namespace
 
-void OpenSensorPort(const std::string& portName) {
+void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
+    std::string portName = requestedName;
+    if (requestedName == "auto") {
+        const AutoPortChoice choice = ChooseAutoPort(ports());
+        if (choice.path.empty()) {
+            // Nothing to reopen either: the port stays closed and every read says so.
+            debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
+            ReportTrouble(choice.problem);
+            return;
+        }
+        portName = choice.path;
+    }
     if (serialPort.Open(portName) == S_OK) {
         debugConsole->PrintLine("%s Configured Correctly.", portName.c_str());
     } else {
         char errorText[16];
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("%s Configuration Error: %s", portName.c_str(), errorText);
+        ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
     if (appOptions.reconnect) reconnector = std::make_unique<PortReconnector>(portName);
 }

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "sensor/port_list.h"
+
 // The tick's live input: opening the sensor port at start-up and one read per tick.
-void OpenSensorPort(const std::string& portName);
+// "auto" names the one USB serial adapter among `ports`; a port that will not open is
+// explained in words on the console and on standard error.
+void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
 // Reads the waiting bytes into byteBuffer/byteCount; a failure is reported on the console.
 void ReadSensorBytes();

@@ -133,6 +133,8 @@ int SerialPort::LastErrorText(char* text) const {
     return 0;
 }
 
+int SerialPort::LastError() const { return lastError; }
+
 bool SerialPort::IsOpen() const { return handle >= 0; }
 
 void SerialPort::Close() {

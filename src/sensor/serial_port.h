@@ -28,6 +28,8 @@ public:
 
     // Writes the error code of the last failed Open or Read as "%d" into text (>= 12 chars).
     int LastErrorText(char* text) const;
+    // The same error code as a number, for explaining it in words.
+    int LastError() const;
 
     bool IsOpen() const;
     void Close();

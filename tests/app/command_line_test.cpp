@@ -18,12 +18,13 @@ TEST(CommandLine, TakesEveryOption) {
     const CommandLineResult result =
         ParseCommandLine({"--headless", "--fast", "--ticks", "120", "--input", "in.txt",
                           "--screenshot", "shot.png", "--port", "/dev/ttyUSB0", "--reconnect",
-                          "--replay", "my log.txt"});
+                          "--replay", "my log.txt", "--list-ports"});
     ASSERT_TRUE(result.ok) << result.error;
     const CommandLine& o = result.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.fast);
     EXPECT_TRUE(o.reconnect);
+    EXPECT_TRUE(o.listPorts);
     EXPECT_EQ(o.ticks, 120);
     EXPECT_EQ(o.inputScript, "in.txt");
     EXPECT_EQ(o.screenshot, "shot.png");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/port_words.h"
 #include "support/process.h"
 
 namespace {
@@ -17,11 +18,14 @@ TEST(FaultDisplay, NoDisplayEndsWithAClearMessageThatPointsToHeadless) {
         dir.Path());
     ASSERT_FALSE(run.timedOut);
     EXPECT_NE(run.exitStatus, 0);
-    // One line on standard error, nothing on standard output.
-    ASSERT_FALSE(run.output.empty());
-    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
-    EXPECT_EQ(run.output.rfind("tarvane: Cannot open the window", 0), 0u) << run.output;
-    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    // On standard error why the port did not open and then the window's line; nothing on
+    // standard output.
+    const std::string portLine = "tarvane: " + MissingPortWords("/dev/no-such-port") + "\n";
+    ASSERT_EQ(run.output.rfind(portLine, 0), 0u) << run.output;
+    const std::string windowLine = run.output.substr(portLine.size());
+    EXPECT_EQ(windowLine.find('\n'), windowLine.size() - 1) << run.output;
+    EXPECT_EQ(windowLine.rfind("tarvane: Cannot open the window", 0), 0u) << run.output;
+    EXPECT_NE(windowLine.find("--headless"), std::string::npos) << run.output;
     // Start-up ran as far as the console copy; nothing else was left behind.
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/png_image.h"
+#include "support/port_words.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,12 @@ TEST(FaultFiles, WorkingFileThatCannotBeCreatedIsReported) {
         RunScripted(dir.Path(), dir, StartLogAt(1) + SaveLogAt(3, dir.File("copy.txt")), 6);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> lines = WithoutReadErrors(ReadLines(dir.File("consoleLog.txt")));
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[3], std::string("Could not create ") + kWorkingLog + ": Is a directory");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], std::string("Could not create ") + kWorkingLog + ": Is a directory");
     // Whatever the copy's reason, it is given after the names.
     const std::string saveFailed = std::string("Could not save ") + kWorkingLog + " to " + dir.File("copy.txt") + ": ";
-    EXPECT_EQ(lines[4].rfind(saveFailed, 0), 0u) << lines[4];
-    EXPECT_GT(lines[4].size(), saveFailed.size()) << lines[4];
+    EXPECT_EQ(lines[5].rfind(saveFailed, 0), 0u) << lines[5];
+    EXPECT_GT(lines[5].size(), saveFailed.size()) << lines[5];
     EXPECT_FALSE(fs::exists(dir.File("copy.txt")));
 }
 
@@ -86,7 +87,7 @@ TEST_P(FaultUnwritableDirectory, ProgramRunsOnWithoutItsFiles) {
         StartLogAt(1) + SaveLogAt(3, scriptDir.File("copy.txt")) + "5 key 0x29\n";  // and show the console
     const ProcessResult run = RunScripted(workingDir, scriptDir, script, 7, {"--screenshot", scriptDir.File("shot.png")});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.output, "tarvane: " + MissingPortWords("/dev/no-such-port") + "\n");
     if (GetParam() == Unwritable::NamesTakenByFolders) {
         EXPECT_TRUE(fs::is_directory(blocked.File("consoleLog.txt")) && fs::is_empty(blocked.File("consoleLog.txt")));
         EXPECT_TRUE(fs::is_directory(blocked.File(kWorkingLog)) && fs::is_empty(blocked.File(kWorkingLog)));
@@ -120,7 +121,7 @@ TEST(FaultFiles, PathsWithSpacesAndNonAsciiCharactersWork) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> expected = {
         "Tarvane Modelling System", "Debug Interface", "/dev/no-such-port Configuration Error: 2",
-        std::string("Could not save ") + kWorkingLog + " to " + missingFolder + ": No such file or directory",
+        MissingPortWords("/dev/no-such-port"), std::string("Could not save ") + kWorkingLog + " to " + missingFolder + ": No such file or directory",
         kKnownFrameLine};
     EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
     EXPECT_TRUE(fs::is_regular_file(saved));

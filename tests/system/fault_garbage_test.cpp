@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/port_words.h"
 #include "support/process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -108,6 +109,7 @@ TEST_P(FaultGarbage, ReplayAndExportStayBoundedAndReadOn) {
     const std::vector<std::string> expected = {"Tarvane Modelling System",
                                                "Debug Interface",
                                                "/dev/no-such-port Configuration Error: 2",
+                                               MissingPortWords("/dev/no-such-port"),
                                                readError,
                                                kKnownFrameLine,
                                                readError,

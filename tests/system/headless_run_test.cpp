@@ -1,7 +1,11 @@
 // The program as a whole on the headless back end: start-up, the console copy, screenshots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "support/png_image.h"
+#include "support/port_words.h"
 #include "support/process.h"
 
 namespace {
@@ -19,8 +23,9 @@ TEST(HeadlessRun, StartsWithoutASensorAndReportsEveryFailedRead) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> expected = {
         "Tarvane Modelling System",      "Debug Interface",
-        kNoPort + " Configuration Error: 2", "Serial Data Read Error: 9",
-        "Serial Data Read Error: 9",     "Serial Data Read Error: 9"};
+        kNoPort + " Configuration Error: 2", MissingPortWords(kNoPort),
+        "Serial Data Read Error: 9",     "Serial Data Read Error: 9",
+        "Serial Data Read Error: 9"};
     EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
 }
 
@@ -45,6 +50,18 @@ TEST(HeadlessRun, MalformedInputScriptStopsBeforeTheFirstTick) {
     const ProcessResult run = RunTarvane(dir, {"--ticks", "3", "--input", "input.txt"});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_NE(run.output.find("line 4"), std::string::npos) << run.output;
+}
+
+TEST(HeadlessRun, ListPortsNamesEachDeviceOnALineOfItsOwn) {
+    TempDir dir;
+    const ProcessResult run = RunProcess(BuildProgram("tarvane"), {"--list-ports"}, dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    ASSERT_FALSE(run.output.empty());
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line == "No serial ports found." || line.rfind("/dev/", 0) == 0) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("consoleLog.txt"))) << "the listing started the program";
 }
 
 TEST(HeadlessRun, BadCommandLineExitsWithStatusTwo) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// What the system says about a device node, for telling the user why it would not open.
+
+struct DeviceOwnership {
+    std::string owner;  // user name, or the number when it has none
+    std::string group;  // group name, or the number
+    std::string mode;   // as ls shows it, "crw-rw----"
+    bool groupMayReadWrite = false;
+    bool groupIsRoot = false;
+};
+
+// The owner, group and mode of `path` (links followed); nothing when it cannot be read.
+std::optional<DeviceOwnership> OwnershipOf(const std::string& path);
+
+// The ls-style text of a file mode: type letter and the nine permission letters.
+std::string ModeText(mode_t mode);
+
+struct DeviceHolder {
+    long pid = 0;
+    std::string name;  // the program's name as /proc gives it
+};
+
+// A process that has `path` open, found through the open files listed in /proc; nothing when
+// none can be seen (another user's open files are hidden from a normal user).
+std::optional<DeviceHolder> HolderOf(const std::string& path);
+
+// The entries of a folder; none when it cannot be read. Never throws.
+std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& folder);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sensor/port_list.h"
+
+// Sentences that tell the user what went wrong with the sensor's port and what to do.
+
+// Why `portName` (as the user gave it) did not open with the system error `errorCode`: the
+// port (for COMn also the device it means), the reason as the system states it, and what to
+// do. `ports` is asked for the machine's ports only where the sentence lists them.
+std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports);
+
+// The one USB serial adapter for "--port auto", or why there is not exactly one.
+struct AutoPortChoice {
+    std::string path;     // empty when there is no single adapter
+    std::string problem;  // the sentence saying so, empty when path is set
+};
+AutoPortChoice ChooseAutoPort(const std::vector<PortInfo>& ports);
+
+// The reason as the system states it for an error code, "No such file or directory".
+std::string SystemReason(int errorCode);
