@@ -28,6 +28,7 @@ Camera mainCamera;
 Vector3 cameraOrbit;
 Vector3 axesOrbit;
 SerialPort serialPort;
+SerialReader serialReader;
 LogFile recordingFile;
 
 SensorFrame sensorFrame;

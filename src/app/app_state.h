@@ -10,6 +10,7 @@
 #include "logfile.h"
 #include "sensor/frame_decoder.h"
 #include "sensor/serial_port.h"
+#include "sensor/serial_reader.h"
 #include "ui/notices.h"
 
 class Button;
@@ -62,6 +63,7 @@ extern Camera mainCamera;
 extern Vector3 cameraOrbit;
 extern Vector3 axesOrbit;
 extern SerialPort serialPort;
+extern SerialReader serialReader;  // defined after serialPort: it stops first
 extern LogFile recordingFile;
 
 extern SensorFrame sensorFrame;  // accel1, accel2: the last decoded frame

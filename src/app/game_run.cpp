@@ -30,6 +30,7 @@ constexpr std::array<int, 12> kGraphKeys = {
 
 void TakeInBytes() {
     if (recordingState == RecordingState::Replaying) {
+        HoldSensorBytes();
         ReplayStep();
     } else {
         ReadSensorBytes();

@@ -22,6 +22,22 @@ void ReportTrouble(const std::string& words) {
     std::fprintf(stderr, "tarvane: %s\n", words.c_str());
 }
 
+void StartReaderIfOpen() {
+    if (serialPort.IsOpen()) serialReader.Start(serialPort);
+}
+
+HResult ReadPortOrQueue() {
+    if (!serialReader.Running()) return serialPort.Read(byteBuffer, byteCount);
+    std::uint64_t lost = 0;
+    const HResult result = serialReader.Read(byteBuffer, byteCount, lost);
+    if (lost > 0) {
+        const std::string text = "Serial input overflow: " + std::to_string(lost) + " bytes dropped";
+        debugConsole->PrintLine("%s", text.c_str());
+        notices.Flash(text);
+    }
+    return result;
+}
+
 }  // namespace
 
 void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
@@ -44,21 +60,29 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         debugConsole->PrintLine("%s Configuration Error: %s", portName.c_str(), errorText);
         ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
+    StartReaderIfOpen();
     if (appOptions.reconnect) reconnector = std::make_unique<PortReconnector>(portName);
 }
 
 void ReadSensorBytes() {
+    serialReader.Hold(false);
     // While the line is being brought back the port is closed: no read, no error per tick.
     if (reconnector && reconnector->Retrying()) {
         byteCount = 0;
         reconnector->AfterRead(serialPort, false, PrintOnConsole);
+        StartReaderIfOpen();
         return;
     }
-    const bool failed = serialPort.Read(byteBuffer, byteCount) != S_OK;
+    const bool failed = ReadPortOrQueue() != S_OK;
     if (failed) {
         char errorText[16];
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("Serial Data Read Error: %s", errorText);
     }
-    if (reconnector) reconnector->AfterRead(serialPort, failed, PrintOnConsole);
+    if (!reconnector) return;
+    // The reconnector closes the port, so the reader lets go of it first.
+    if (failed) serialReader.Stop();
+    reconnector->AfterRead(serialPort, failed, PrintOnConsole);
 }
+
+void HoldSensorBytes() { serialReader.Hold(true); }

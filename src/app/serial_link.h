@@ -4,9 +4,12 @@
 
 #include "sensor/port_list.h"
 
-// The tick's live input: opening the sensor port at start-up and one read per tick.
+// The tick's live input: opening the sensor port at start-up and one read per tick. The
+// bytes come off the line on a reader thread as they arrive and wait in its queue.
 // "auto" names the one USB serial adapter among `ports`; a port that will not open is
 // explained in words on the console and on standard error.
 void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
-// Reads the waiting bytes into byteBuffer/byteCount; a failure is reported on the console.
+// Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console.
 void ReadSensorBytes();
+// For the ticks that do not read the port (a replay): only the newest bytes wait meanwhile.
+void HoldSensorBytes();

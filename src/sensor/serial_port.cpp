@@ -111,12 +111,17 @@ HResult SerialPort::Open(std::string portName) {
 }
 
 HResult SerialPort::Read(std::uint8_t* buffer, std::uint32_t& count) {
+    return Read(buffer, count, std::chrono::milliseconds(1));
+}
+
+HResult SerialPort::Read(std::uint8_t* buffer, std::uint32_t& count,
+                         std::chrono::milliseconds firstByteWait) {
     count = 0;
     if (handle < 0) return Fail(EBADF);
     ssize_t n = ReadWaiting(handle, buffer);
     if (n == 0) {
         pollfd line{handle, POLLIN, 0};
-        const int ready = ::poll(&line, 1, 1);
+        const int ready = ::poll(&line, 1, static_cast<int>(firstByteWait.count()));
         if (ready < 0 && errno != EINTR) return Fail(errno);
         if (ready <= 0) return S_OK;
         n = ReadWaiting(handle, buffer);
@@ -129,7 +134,7 @@ HResult SerialPort::Read(std::uint8_t* buffer, std::uint32_t& count) {
 }
 
 int SerialPort::LastErrorText(char* text) const {
-    std::snprintf(text, 12, "%d", lastError);
+    std::snprintf(text, 12, "%d", lastError.load());
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     // count is the number of bytes stored, 0 after a failure. A port that is not open fails
     // with EBADF; a line that went away (hang-up, adapter pulled) fails with its errno or EIO.
     HResult Read(std::uint8_t* buffer, std::uint32_t& count);
+    // The same with a longer wait for the first byte, for a reader that has nothing else to do.
+    HResult Read(std::uint8_t* buffer, std::uint32_t& count, std::chrono::milliseconds firstByteWait);
 
     // Writes the error code of the last failed Open or Read as "%d" into text (>= 12 chars).
     int LastErrorText(char* text) const;
@@ -45,5 +49,6 @@ private:
     HResult Fail(int errorCode);
 
     int handle = -1;
-    int lastError = 0;
+    // Set by a reader thread's failed read, read by the tick that reports it.
+    std::atomic<int> lastError = 0;
 };
