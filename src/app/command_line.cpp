@@ -17,6 +17,7 @@ std::string* ValueTarget(const std::string& option, CommandLine& options) {
     if (option == "--port") return &options.port;
     if (option == "--replay") return &options.replay;
     if (option == "--csv") return &options.csv;
+    if (option == "--workdir") return &options.workFolder;
     return nullptr;
 }
 
@@ -94,6 +95,8 @@ std::string UsageText() {
            "  --fast             headless only: run ticks back to back\n"
            "  --input FILE       headless only: scripted input, one 'TICK WHAT ARGS' per line\n"
            "  --screenshot FILE  write the last drawn frame as PNG at exit\n"
+           "  --workdir DIR      keep the console copy, the recording and screenshots in DIR\n"
+           "                     (made when missing; a leading ~ is the home folder)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }

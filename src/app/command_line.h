@@ -19,6 +19,7 @@ struct CommandLine {
     std::string port = "COM1";
     std::string replay;
     std::string csv;
+    std::string workFolder;  // empty: the folder the program was started in
 };
 
 struct CommandLineResult {

@@ -1,7 +1,9 @@
 // tarvane: the arm-motion sensor tool.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app_options.h"
@@ -9,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/live_csv.h"
 #include "app/version.h"
+#include "app/work_folder.h"
 #include "engine/data_path.h"
 #include "engine/font.h"
 #include "engine/gamex.h"
@@ -60,6 +63,25 @@ int Run(const CommandLine& options) {
     return status;
 }
 
+// Paths given on the command line mean what they meant where the program was started, also
+// after --workdir moved it elsewhere.
+void AnchorToStartFolder(CommandLine& options) {
+    for (std::string* path :
+         {&options.inputScript, &options.screenshot, &options.replay, &options.csv}) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+        if (!path->empty() && !error) *path = absolute.string();
+    }
+}
+
+int RunIn(CommandLine options) {
+    if (options.workFolder.empty()) return Run(options);
+    AnchorToStartFolder(options);
+    std::string error;
+    if (!EnterWorkFolder(options.workFolder, error)) return Fail(error, 1);
+    return Run(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +102,5 @@ int main(int argc, char** argv) {
         for (const std::string& line : PortListLines(ListMachinePorts())) std::puts(line.c_str());
         return 0;
     }
-    return Run(parsed.options);
+    return RunIn(parsed.options);
 }

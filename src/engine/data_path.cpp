@@ -27,7 +27,8 @@ std::string FindDataFile(std::string_view relativePath) {
     if (converted.empty() || Exists(converted)) return converted;
     const fs::path folder = ExecutableFolder();
     if (folder.empty()) return converted;
-    for (const fs::path& base : {folder, folder.parent_path()}) {
+    // The last place is where an installed program's data lies, relative to its bin folder.
+    for (const fs::path& base : {folder, folder.parent_path(), folder / TARVANE_DATA_FROM_BIN}) {
         const fs::path candidate = base / converted;
         if (Exists(candidate)) return candidate.string();
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/framebuffer.h"
+#include "engine/image.h"
 #include "engine/keymap.h"
 #include "engine/picture_fit.h"
 
@@ -58,6 +59,18 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The program's icon, painted with the figure's pictures; a window without it still works.
+void ShowIcon(SDL_Window* window) {
+    Image icon;
+    if (!icon.Load("Images\\Icon.bmp")) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.Texels()), icon.Width(), icon.Height(), 32,
+        icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);  // takes a copy
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize) {
@@ -100,6 +113,7 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
     if (window == nullptr) {
         return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
     }
+    ShowIcon(window);
     FitToScreen(width, height);
     SDL_ShowWindow(window);
     FitToScreen(width, height);  // again: the window's frame may be known only once it shows

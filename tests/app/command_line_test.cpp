@@ -18,7 +18,7 @@ TEST(CommandLine, TakesEveryOption) {
     const CommandLineResult result =
         ParseCommandLine({"--headless", "--fast", "--ticks", "120", "--input", "in.txt",
                           "--screenshot", "shot.png", "--port", "/dev/ttyUSB0", "--reconnect",
-                          "--replay", "my log.txt", "--list-ports"});
+                          "--replay", "my log.txt", "--list-ports", "--workdir", "~/Tarvane"});
     ASSERT_TRUE(result.ok) << result.error;
     const CommandLine& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(CommandLine, TakesEveryOption) {
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.port, "/dev/ttyUSB0");
     EXPECT_EQ(o.replay, "my log.txt");
+    EXPECT_EQ(o.workFolder, "~/Tarvane");
 }
 
 struct RefusedCase {
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{{"--ticks", "-3"}, "--ticks needs a whole number of ticks, not '-3'"},
                     RefusedCase{{"--ticks", "12x"}, "--ticks needs a whole number of ticks, not '12x'"},
                     RefusedCase{{"--port", ""}, "--port needs a value"},
+                    RefusedCase{{"--workdir"}, "--workdir needs a value"},
                     RefusedCase{{"--fast"}, "--fast needs --headless"},
                     RefusedCase{{"--input", "a.txt"}, "--input needs --headless"},
                     RefusedCase{{"--demo", "--port", "COM2"},

@@ -3,6 +3,7 @@
 
 #include "desktop/desktop_fixture.h"
 #include "engine/picture_fit.h"
+#include "engine/image.h"
 #include "support/png_image.h"
 
 namespace {
@@ -84,6 +85,19 @@ TEST_F(DesktopWindow, OpensAt1280By768WithTheFixedLayout) {
     ExpectPixel(shot, kResetFace, kButtonFace, "Reset");
     EXPECT_EQ(CountPixels(shot, kGraphArea, kAxisBlue), 0) << "hidden graphs draw no axes";
     if (ShowsStatusText(shot)) FailWithShot(shot, "a status text while idle");
+}
+
+TEST_F(DesktopWindow, ShowsTheProgramsIcon) {
+    ASSERT_TRUE(Start(WithoutSensor()));
+    Image painted;
+    ASSERT_TRUE(painted.Load(std::string(TARVANE_SOURCE_DIR) + "/Images/Icon.bmp")) << painted.LoadError();
+    const std::optional<Screenshot> icon = App().Session().Icon(App().Window());
+    ASSERT_TRUE(icon) << "the window has no icon";
+    EXPECT_EQ(icon->width, painted.Width());
+    EXPECT_EQ(icon->height, painted.Height());
+    const std::vector<std::uint32_t> expected(painted.Texels(),
+                                              painted.Texels() + painted.Width() * painted.Height());
+    EXPECT_EQ(icon->pixels, expected);
 }
 
 TEST_F(DesktopWindow, GraveAccentShowsAndHidesTheConsole) {

@@ -1,5 +1,6 @@
 #include "desktop/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -176,6 +177,32 @@ std::optional<Screenshot> XSession::Capture(WindowId window) const {
     }
     XDestroyImage(image);
     return shot;
+}
+
+std::optional<Screenshot> XSession::Icon(WindowId window) const {
+    Display* display = connection->display;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                                          1L << 20, False, XA_CARDINAL, &type, &format, &count,
+                                          &remaining, &data);
+    std::optional<Screenshot> icon;
+    // Xlib hands 32-bit items over as longs: width, height, then the pixels row by row.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    if (status == Success && data != nullptr && format == 32 && count >= 2 &&
+        count - 2 >= items[0] * items[1]) {
+        icon.emplace();
+        icon->width = static_cast<int>(items[0]);
+        icon->height = static_cast<int>(items[1]);
+        for (unsigned long i = 0; i < items[0] * items[1]; ++i) {
+            icon->pixels.push_back(static_cast<std::uint32_t>(items[2 + i]));
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return icon;
 }
 
 bool XSession::RequestClose(WindowId window) const {

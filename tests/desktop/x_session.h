@@ -51,6 +51,9 @@ public:
     CommandResult Xdotool(const std::vector<std::string>& arguments, double timeoutSeconds = 5.0) const;
     // The window's pixels as the server holds them; nothing when it cannot be read.
     std::optional<Screenshot> Capture(WindowId window) const;
+    // The icon the window gives the window manager (_NET_WM_ICON, its first size); nothing when
+    // it has none.
+    std::optional<Screenshot> Icon(WindowId window) const;
     // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
     bool RequestClose(WindowId window) const;
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +26,18 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// The caller's environment with `extra`'s NAME=VALUE entries in place of those of the same names
+// (getenv would find the caller's first).
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
+    const auto replaced = [&](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(extra.begin(), extra.end(),
+                           [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    };
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!replaced(*entry)) environment.emplace_back(*entry);
+    }
     environment.insert(environment.end(), extra.begin(), extra.end());
     return environment;
 }

@@ -1,14 +1,13 @@
 #include "pictures.h"
 
+#include "palette.h"
+
 namespace {
 
 constexpr int kSize = 128;
 constexpr int kBorder = 3;
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kFaceYellow{255, 215, 0};
 constexpr Rgb kCheekPink{255, 140, 160};
 constexpr Rgb kTearBlue{90, 170, 255};
-constexpr Rgb kEmblemRed{255, 0, 0};
 constexpr Rgb kRingWhite{255, 255, 255};
 constexpr Rgb kDiamondGold{255, 200, 0};
 

@@ -1,0 +1,64 @@
+# What `cmake --install` puts where (GNU folders under the prefix), and the Debian package
+# that `cpack -G DEB` makes of the same files for the /usr prefix.
+
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvane)
+
+install(TARGETS tarvane tarvane-export tarvane-sensor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/Images DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvane
+  FILES_MATCHING PATTERN "*.bmp")
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/tarvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(side 48 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/desktop/tarvane-${side}.png RENAME tarvane.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
+endforeach()
+
+# Manual pages (their version filled in) and the changelog are installed compressed, without
+# a time stamp, as Debian wants them.
+function(tarvane_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND gzip -9 -n -c ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+set(compressed)
+foreach(page tarvane tarvane-export tarvane-sensor-sim)
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  tarvane_gzip(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+tarvane_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_target(compressed_docs ALL DEPENDS ${compressed} ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
+
+# The copyright file in Debian's machine-readable form, the licence text taken from LICENSE.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n" "\n " licence "${licence}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" holder "${licence}")
+set(copyright_holder "${CMAKE_MATCH_1}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${doc_dir})
+
+set(CPACK_PACKAGE_NAME tarvane)
+set(CPACK_PACKAGE_VENDOR "The Tarvane developers")
+set(CPACK_PACKAGE_CONTACT "The Tarvane developers <tarvane@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "records and models the movement of an arm from accelerometers")
+set(CPACK_PACKAGE_DESCRIPTION "Tarvane reads a sensor unit with two three-axis accelerometers over a
+serial line, models the arm they are worn on and poses a 3D figure while
+strip charts show the readings. Recordings of the raw stream replay through
+the same decoding and export as CSV. A simulator of the sensor unit comes
+with it. Licensed under the MIT licence.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font is read at start-up, not linked: the program cannot start without it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | kdialog")
+include(CPack)
