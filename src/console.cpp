@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "engine/color.h"
 #include "engine/gamex.h"
@@ -11,18 +13,54 @@
 namespace {
 constexpr Color kBackground{185, 223, 251};
 constexpr Color kTextColor{255, 255, 255};
+constexpr std::size_t kFileBufferSize = 64 * 1024;
 }  // namespace
 
 // A rectangle too small for one line or one character would leave nowhere for text to go (and
 // wrapping would never finish), so the panel keeps at least one of each.
-Console::Console(const char* fileName, int left_, int top_, int right_, int bottom_)
+Console::Console(const char* fileName_, int left_, int top_, int right_, int bottom_)
     : left(left_), right(right_), top(top_), bottom(bottom_),
       maxLines(std::max(1, (bottom_ - top_) / kLineSpacing)),
       maxChars(std::max(1, static_cast<int>((right_ - left_) / kCharWidth))),
       lines(1),
-      file(std::fopen(fileName, "w+")) {}
+      fileName(fileName_),
+      fileBuffer(std::make_unique<char[]>(kFileBufferSize)) {
+    OpenFileCopy();
+}
 
-Console::~Console() = default;
+// The stream goes first: closing it writes out what is still in its buffer.
+Console::~Console() { file.reset(); }
+
+void Console::OpenFileCopy() {
+    file.reset(std::fopen(fileName.c_str(), "w+"));
+    fileSize = 0;
+    if (file) std::setvbuf(file.get(), fileBuffer.get(), _IOFBF, kFileBufferSize);
+}
+
+void Console::Flush() {
+    if (file) std::fflush(file.get());
+}
+
+// A failing copy (a full disk) only sets the stream's error; the screen still gets the text.
+void Console::CopyToFile(std::string_view text) {
+    if (!file) return;
+    if (fileSize > 0 && fileSize + text.size() + 1 > fileLimit) StartNewFileCopy();
+    if (!file) return;
+    std::fwrite(text.data(), 1, text.size(), file.get());
+    std::fputc('\n', file.get());
+    fileSize += text.size() + 1;
+}
+
+void Console::StartNewFileCopy() {
+    file.reset();
+    std::error_code error;
+    std::filesystem::rename(fileName, fileName + ".1", error);
+    OpenFileCopy();
+    if (error && file) {
+        const std::string note = "Could not keep the console copy as " + fileName + ".1: " + error.message();
+        CopyToFile(note);
+    }
+}
 
 void Console::PrintLine(const char* format, ...) {
     std::va_list args;
@@ -42,12 +80,8 @@ void Console::Print(const char* format, ...) {
 void Console::AddFormatted(const char* format, std::va_list args, bool copyToFile) {
     try {
         FormatBuffer buffer;
-        const std::string_view text = buffer.Format("console", format, args);
-        // A failing copy (a full disk) only sets the stream's error; the screen still gets the text.
-        if (copyToFile && file) {
-            std::fwrite(text.data(), 1, text.size(), file.get());
-            std::fputc('\n', file.get());
-        }
+        const std::string_view text = buffer.FormatCut(format, args);
+        if (copyToFile) CopyToFile(text);
         AddText(std::string(text));
     } catch (...) {
         FailAssertion("no exception while printing", "console");

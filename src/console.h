@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The on-screen message panel: a short list of text lines wrapped by character count, the
 // oldest dropped when the panel is full, with every printed message also copied to a file.
@@ -20,7 +22,8 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // Formats, copies the text and a newline to the file and ends the screen line after it.
+    // Formats, copies the text and a newline to the file and ends the screen line after it. A
+    // text longer than the formatting buffer is cut to what it holds.
     void PrintLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Formats onto the screen only; the line ends only at newlines in the text.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -29,10 +32,16 @@ public:
     void NewLine();
     void ToggleVisible();
     void Draw() const;
+    // Hands what was copied since the last call to the system, in one write; called at the end
+    // of each tick so that a killed program loses at most the tick in progress.
+    void Flush();
 
     static constexpr int kLineSpacing = 15;
     static constexpr double kCharWidth = 7.7;
     static constexpr int kMargin = 10;
+    // Past this size the file copy moves to "<name>.1", replacing an older one, and starts
+    // anew, so a run keeps at most about twice this much of it.
+    static constexpr std::uintmax_t kFileLimit = std::uintmax_t{256} << 20;
 
     int left;
     int right;
@@ -45,7 +54,16 @@ public:
     // A C stream, because the program never destroys its console: the C library writes out
     // what is still buffered when the program exits.
     std::unique_ptr<std::FILE, FileCloser> file;
+    std::uintmax_t fileLimit = kFileLimit;
+    std::uintmax_t fileSize = 0;  // of the current file copy
 
 private:
     void AddFormatted(const char* format, std::va_list args, bool copyToFile);
+    void OpenFileCopy();
+    void CopyToFile(std::string_view text);
+    void StartNewFileCopy();
+
+    std::string fileName;
+    // Large enough that one tick's lines, even a busy one's, go out in one write.
+    std::unique_ptr<char[]> fileBuffer;
 };

@@ -1,5 +1,6 @@
 #include "ui/format_buffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,4 +16,10 @@ std::string_view FormatBuffer::Format(const char* source, const char* format, st
         FailAssertion("nBuf < sizeof(szBuffer)", source);
     }
     return {szBuffer, nBuf};
+}
+
+std::string_view FormatBuffer::FormatCut(const char* format, std::va_list args) {
+    const int length = std::vsnprintf(szBuffer, sizeof(szBuffer), format, args);
+    if (length < 0) return {};
+    return {szBuffer, std::min(static_cast<std::size_t>(length), sizeof(szBuffer) - 1)};
 }

@@ -16,6 +16,9 @@ public:
     static constexpr std::size_t kSize = 8024;
 
     std::string_view Format(const char* source, const char* format, std::va_list args);
+    // The same for texts from outside (paths, answers) that may be of any length: what does not
+    // fit is cut off, and a text the formatter rejects becomes empty.
+    std::string_view FormatCut(const char* format, std::va_list args);
 
 private:
     char szBuffer[kSize];

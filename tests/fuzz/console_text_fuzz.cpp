@@ -14,8 +14,8 @@
 
 namespace {
 
-// A formatted text of 8024 characters or more is a deliberate programming-error check.
-constexpr std::size_t kLongestText = 7999;
+// Past the formatting buffer (8023 characters), so that cutting is fuzzed too.
+constexpr std::size_t kLongestText = 9000;
 
 enum class Call { PrintLine, Print, AddText, AppendToLine, NewLine, kMaxValue = NewLine };
 

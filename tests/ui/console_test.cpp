@@ -194,15 +194,38 @@ TEST_F(ConsoleTest, AFailingFileCopyLeavesTheScreenWorking) {
     EXPECT_EQ(console->lines.back(), "");
 }
 
-TEST_F(ConsoleTest, ATextThatFillsTheBufferFailsItsCheck) {
+// A path from outside can be of any length: the text is cut to the buffer, on the screen and
+// in the file copy alike.
+TEST_F(ConsoleTest, ATextLongerThanTheBufferIsCutToIt) {
     const std::string longest(8023, 'x');
     console->PrintLine("%s", longest.c_str());
     EXPECT_EQ(FileCopy(), longest + "\n");
 
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string tooLong(8024, 'x');
-    EXPECT_DEATH(console->PrintLine("%s", tooLong.c_str()),
-                 "Assertion failed: nBuf < sizeof\\(szBuffer\\), file console");
+    const std::string path = "/" + std::string(8100, 'p');
+    console->PrintLine("Could not open %s: %s", path.c_str(), "File name too long");
+    const std::string cut = ("Could not open " + path).substr(0, 8023);
+    EXPECT_EQ(FileCopy(), longest + "\n" + cut + "\n");
+    const std::string shown = std::accumulate(console->lines.begin(), console->lines.end(), std::string());
+    ASSERT_GT(shown.size(), 1000u);
+    EXPECT_EQ(cut.substr(cut.size() - shown.size()), shown) << "the screen ends with the cut text";
+}
+
+// The file copy stays bounded: past its limit it moves to "<name>.1", replacing an older one,
+// and no line is lost or split between the two.
+TEST_F(ConsoleTest, AFullFileCopyMovesAsideAndStartsAnew) {
+    WriteWholeFile(copyPath + ".1", "from an older run\n");
+    console->fileLimit = 40;
+    for (int i = 0; i < 7; ++i) console->PrintLine("line %d, ten", i);  // 12 characters each
+    console->Flush();
+    EXPECT_EQ(ReadWholeFile(copyPath + ".1"), "line 3, ten\nline 4, ten\nline 5, ten\n");
+    EXPECT_EQ(FileCopy(), "line 6, ten\n");
+}
+
+TEST_F(ConsoleTest, FlushWritesOutWhatWasCopied) {
+    console->PrintLine("abc");
+    EXPECT_EQ(ReadWholeFile(copyPath), "") << "still buffered";
+    console->Flush();
+    EXPECT_EQ(ReadWholeFile(copyPath), "abc\n");
 }
 
 TEST_F(ConsoleTest, DrawsNothingWhileHidden) {
