@@ -27,17 +27,26 @@ bool LogFile::OpenWrite(const char* name) {
 bool LogFile::OpenRead(const char* name) {
     Close();
     // A folder opens like a file here and then reads as nothing: refuse it as what it is.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored)) {
+    // Checked before opening, because opening a FIFO blocks until a writer comes.
+    std::error_code missing;
+    const auto status = std::filesystem::status(name, missing);
+    if (status.type() == std::filesystem::file_type::directory) {
         errno = EISDIR;
+        openFailure = std::strerror(errno);
+        return false;
+    }
+    if (!missing && status.type() != std::filesystem::file_type::regular) {
+        openFailure = "not a regular file";
         return false;
     }
     file.open(name, std::ios::in);
+    if (!file.is_open()) openFailure = std::strerror(errno);
     return file.is_open();
 }
 
 bool LogFile::Close() {
     atEnd = false;
+    lineOpen = false;
     const bool wasWriting = writing;
     writing = false;
     bool stored = true;
@@ -61,49 +70,67 @@ bool LogFile::Write(const char* format, ...) {
     return static_cast<bool>(file.write(formatted.data(), static_cast<std::streamsize>(formatted.size())));
 }
 
-std::int32_t LogFile::ReadRecord(std::uint8_t* buffer) {
+bool LogFile::Flush() {
+    if (!file.is_open() || !writing) return true;
+    return static_cast<bool>(file.flush());
+}
+
+std::int32_t LogFile::ReadRecord(std::uint8_t* buffer, std::size_t byteBudget) {
     if (atEnd) {
         return 0;
     }
     try {
-        if (file.is_open() && ReadLine() == LineRead::Line) {
-            return ParseValues(buffer);
+        if (file.is_open()) {
+            const LineRead read = ReadLine(byteBudget);
+            if (read == LineRead::Line) return ParseValues(buffer);
+            if (read == LineRead::Unfinished) return 0;
         }
     } catch (...) {
         // No memory for the line's text: taken like a read error, as the end of the data.
     }
+    lineOpen = false;
     atEnd = true;
     return 0;
 }
 
-// Reads the next line whole, up to and including its newline, in chunks, and leaves in `text`
-// what the values are parsed from: the line's text less its last character.
-LogFile::LineRead LogFile::ReadLine() {
+void LogFile::StartLine() {
     text.clear();
     textEnded = false;
     textTruncated = false;
-    bool anythingRead = false;
-    bool endsWithNewline = false;
+    anythingRead = false;
+    lineOpen = true;
+}
+
+// Reads on in the current line (or a new one), up to and including its newline, in chunks,
+// until the line ends or `byteBudget` bytes of it were read in this call. A finished line
+// leaves in `text` what the values are parsed from: the line's text less its last character.
+LogFile::LineRead LogFile::ReadLine(std::size_t byteBudget) {
+    if (!lineOpen) StartLine();
     char chunk[4096];
-    for (;;) {
+    for (std::size_t readNow = 0; readNow < byteBudget;) {
         file.getline(chunk, sizeof(chunk));
         const auto count = static_cast<std::size_t>(file.gcount());
         if (file.bad()) {
             return LineRead::EndOfData;
         }
+        readNow += count;
         anythingRead = anythingRead || count > 0;
         if (file.good()) {  // the newline was taken; it counts but is not stored
             AppendToText(chunk, count - 1);
-            endsWithNewline = true;
-            break;
+            return EndLine(true);
         }
         AppendToText(chunk, count);
         // Only a chunk that filled up without meeting the newline leaves the line unfinished.
         if (file.eof() || count + 1 < sizeof(chunk)) {
-            break;
+            return EndLine(false);
         }
         file.clear();
     }
+    return LineRead::Unfinished;
+}
+
+LogFile::LineRead LogFile::EndLine(bool endsWithNewline) {
+    lineOpen = false;
     const bool emptyLine = endsWithNewline && !textEnded && (text.empty() || text == "\r");
     if (!anythingRead || emptyLine) {
         return LineRead::EndOfData;

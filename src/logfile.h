@@ -21,23 +21,37 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
+    // A call that reads at most this much of a line: the rest of the line waits for the next.
+    static constexpr std::size_t kWholeLine = SIZE_MAX;
+
     bool OpenWrite(const char* name);  // created, or emptied if present
+    // Only a regular file: anything else (a FIFO, a device) might block or never end. Without
+    // blocking, false with the reason in OpenFailure().
     bool OpenRead(const char* name);
+    const std::string& OpenFailure() const { return openFailure; }
     // false when what was written could not all be stored (a full disk shows only here,
     // when the last of the buffer goes out).
     bool Close();
     // false when no file is open or the stream failed.
     bool Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Hands what was written since the last call to the system; false when it could not all
+    // be stored.
+    bool Flush();
     // Reads one line into `buffer` (256 bytes) and returns how many values it stored. Returns 0
     // and sets the end once the data ends (end of file, an empty line or a read error); from
-    // then on returns 0 without reading until the next OpenRead or Close.
-    std::int32_t ReadRecord(std::uint8_t* buffer);
+    // then on returns 0 without reading until the next OpenRead or Close. A call that has read
+    // `byteBudget` bytes of a line not yet ended returns 0 with LineUnfinished() set, and the
+    // next call goes on with that line: a replay tick stays short whatever the file holds.
+    std::int32_t ReadRecord(std::uint8_t* buffer, std::size_t byteBudget = kWholeLine);
+    bool LineUnfinished() const { return lineOpen; }
     bool AtEnd() const { return atEnd; }
     bool IsOpen() const { return file.is_open(); }
 
 private:
-    enum class LineRead { Line, EndOfData };
-    LineRead ReadLine();
+    enum class LineRead { Line, Unfinished, EndOfData };
+    LineRead ReadLine(std::size_t byteBudget);
+    void StartLine();
+    LineRead EndLine(bool endsWithNewline);
     void AppendToText(const char* chunk, std::size_t length);
     void RemoveLastCharacter(bool endsWithNewline);
     std::int32_t ParseValues(std::uint8_t* buffer) const;
@@ -50,4 +64,7 @@ private:
     std::string text;
     bool textEnded = false;      // a NUL ended the text before the line did
     bool textTruncated = false;  // more of the text followed than was kept
+    bool lineOpen = false;       // a line is being read over several calls
+    bool anythingRead = false;   // of the line being read
+    std::string openFailure;
 };

@@ -147,4 +147,5 @@ void GameRun() {
     TurnCamera();
     AnswerKeys();
     WriteCsvRows();
+    FlushTickOutput();
 }

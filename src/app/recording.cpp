@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/app_state.h"
+#include "app/file_replace.h"
 #include "console.h"
 #include "engine/platform.h"
 #include "ui/button.h"
@@ -15,10 +16,19 @@ const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
 
 namespace {
 
+// Said on the console and where the user looks.
+void Report(const std::string& text) {
+    debugConsole->PrintLine("%s", text.c_str());
+    notices.Flash(text);
+}
+
 // Shows a file dialog with the remembered name. false when cancelled or when no dialog
 // could be shown (the console says why); the remembered name then stays as it was.
 bool AskForPath(DialogKind kind) {
     if (fileDialog.owner == nullptr) return false;
+    // The dialog holds the tick for as long as the user takes: what the tick has so far goes
+    // out first.
+    FlushTickOutput();
     const DialogAnswer answer = fileDialog.owner->AskPath(kind, fileDialog.fileName);
     if (!answer.error.empty()) {
         debugConsole->PrintLine("%s", answer.error.c_str());
@@ -29,29 +39,45 @@ bool AskForPath(DialogKind kind) {
     return true;
 }
 
-// A recording that cannot be stored (a full disk) is said once, not once per tick.
-bool writeFailureReported = false;
+const char* const kIncompleteNotice = "recording incomplete";
 
-void ReportWriteFailure() {
-    if (writeFailureReported) return;
-    writeFailureReported = true;
-    debugConsole->PrintLine("Could not write %s: %s", kWorkingLogName, std::strerror(errno));
+// Why the recording in progress could not all be stored (a full disk); empty while it could.
+// Said once, not once per tick, and shown for as long as that recording lasts.
+std::string writeFailure;
+
+void NoteWriteFailure() {
+    if (!writeFailure.empty()) return;
+    writeFailure = std::strerror(errno);
+    const std::string text = std::string("Could not write ") + kWorkingLogName + ": " + writeFailure;
+    debugConsole->PrintLine("%s", text.c_str());
+    notices.Show(kIncompleteNotice, "Recording incomplete: " + text);
 }
 
-void CopyWorkingFile(const std::string& destination) {
-    std::error_code error;
-    std::filesystem::copy_file(kWorkingLogName, destination,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        debugConsole->PrintLine("Could not save %s to %s: %s", kWorkingLogName,
-                                destination.c_str(), error.message().c_str());
+void ForgetWriteFailure() {
+    writeFailure.clear();
+    notices.Clear(kIncompleteNotice);
+}
+
+void SaveWorkingFileAs(const std::string& destination) {
+    std::string reason;
+    if (!CopyIntoPlace(kWorkingLogName, destination, reason)) {
+        Report(std::string("Could not save ") + kWorkingLogName + " to " + destination + ": " + reason);
+    } else if (!writeFailure.empty()) {
+        Report("Saved " + destination + ", but it is incomplete: the recording could not all be written (" +
+               writeFailure + ")");
     }
 }
 
 }  // namespace
 
+void FlushTickOutput() {
+    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+    debugConsole->Flush();
+}
+
 void ReplayStep() {
-    byteCount = static_cast<std::uint32_t>(recordingFile.ReadRecord(byteBuffer));
+    byteCount = static_cast<std::uint32_t>(recordingFile.ReadRecord(byteBuffer, kReplayBytesPerTick));
+    if (recordingFile.LineUnfinished()) return;
     if (!recordingFile.AtEnd()) {
         ++replayLineNumber;
         return;
@@ -70,13 +96,17 @@ void RecordStep() {
         written = recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i])) && written;
     }
     written = recordingFile.Write("\n") && written;
-    if (!written) ReportWriteFailure();
+    if (!written) NoteWriteFailure();
 }
 
 void StartLogAction() {
-    writeFailureReported = false;
+    ForgetWriteFailure();
     if (!recordingFile.OpenWrite(kWorkingLogName)) {
-        debugConsole->PrintLine("Could not create %s: %s", kWorkingLogName, std::strerror(errno));
+        // No recording without its file: a later "Save Log" would copy a stale one.
+        Report(std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
+        recordingState = RecordingState::Idle;
+        saveLogButton->Disable();
+        return;
     }
     recordingState = RecordingState::Recording;
     replayFinished = false;
@@ -85,11 +115,12 @@ void StartLogAction() {
 
 void SaveLogAction() {
     if (!AskForPath(DialogKind::Save)) return;
-    if (!recordingFile.Close()) ReportWriteFailure();
+    if (!recordingFile.Close()) NoteWriteFailure();
     recordingState = RecordingState::Idle;
     replayFinished = false;
     saveLogButton->Disable();
-    CopyWorkingFile(fileDialog.fileName);
+    SaveWorkingFileAs(fileDialog.fileName);
+    ForgetWriteFailure();
 }
 
 void RunLogAction() {
@@ -98,7 +129,7 @@ void RunLogAction() {
 
 void StartReplay(const std::string& path) {
     if (!recordingFile.OpenRead(path.c_str())) {
-        debugConsole->PrintLine("Could not open %s: %s", path.c_str(), std::strerror(errno));
+        Report("Could not open " + path + ": " + recordingFile.OpenFailure());
     }
     recordingState = RecordingState::Replaying;
     replayFinished = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The recording state machine behind "Start Log", "Save Log" and "Run Log", and the two
@@ -9,6 +10,13 @@
 void ReplayStep();
 // While recording, after the decoding: this tick's bytes as one line.
 void RecordStep();
+
+// At the end of each tick (and before a dialog holds it): the tick's recording line and console
+// lines go to their files, one write each, so that a killed program loses at most one tick.
+void FlushTickOutput();
+
+// A line much longer than any recorded one is read over several ticks, this much a tick.
+constexpr std::size_t kReplayBytesPerTick = std::size_t{4} << 20;
 
 void StartLogAction();
 void SaveLogAction();

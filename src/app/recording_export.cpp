@@ -54,7 +54,7 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
     ExportResult result;
     LogFile recording;
     if (!recording.OpenRead(recordingPath.c_str())) {
-        result.error = "cannot open " + recordingPath + ": " + std::strerror(errno);
+        result.error = "cannot open " + recordingPath + ": " + recording.OpenFailure();
         return result;
     }
     MotionChain chain;

@@ -1,5 +1,6 @@
 // Files that cannot be written or found: the working directory, the chosen paths, the pictures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "support/png_image.h"
 #include "support/port_words.h"
 #include "support/process.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -47,21 +49,72 @@ std::vector<std::string> WithoutReadErrors(const std::vector<std::string>& lines
     return kept;
 }
 
-TEST(FaultFiles, WorkingFileThatCannotBeCreatedIsReported) {
-    TempDir dir;
-    fs::create_directory(dir.File(kWorkingLog));  // stops root as well as anyone
-    const ProcessResult run =
-        RunScripted(dir.Path(), dir, StartLogAt(1) + SaveLogAt(3, dir.File("copy.txt")), 6);
-    ASSERT_EQ(run.exitStatus, 0) << run.output;
-    const std::vector<std::string> lines = WithoutReadErrors(ReadLines(dir.File("consoleLog.txt")));
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[4], std::string("Could not create ") + kWorkingLog + ": Is a directory");
-    // Whatever the copy's reason, it is given after the names.
-    const std::string saveFailed = std::string("Could not save ") + kWorkingLog + " to " + dir.File("copy.txt") + ": ";
-    EXPECT_EQ(lines[5].rfind(saveFailed, 0), 0u) << lines[5];
-    EXPECT_GT(lines[5].size(), saveFailed.size()) << lines[5];
-    EXPECT_FALSE(fs::exists(dir.File("copy.txt")));
+// Where "Start Log" cannot create the working file. Permission bits do not stop root, so root
+// gets a disk mounted read-only instead.
+enum class Uncreatable { NameTakenByAFolder, ReadOnlyFolderOverAStaleRecording };
+
+std::string UncreatableName(const testing::TestParamInfo<Uncreatable>& place) {
+    return place.param == Uncreatable::NameTakenByAFolder ? "NameTakenByAFolder" : "ReadOnlyFolderOverAStaleRecording";
 }
+
+class FaultUncreatableWorkingFile : public testing::TestWithParam<Uncreatable> {
+protected:
+    // The working folder, made so that the working file cannot be created; the reason the
+    // program must give.
+    std::string Prepare(std::string& reason) {
+        if (GetParam() == Uncreatable::NameTakenByAFolder) {
+            fs::create_directory(scripts.File(kWorkingLog));  // stops root as well as anyone
+            reason = "Is a directory";
+            return scripts.Path();
+        }
+        WriteWholeFile(disk.File(kWorkingLog), kKnownFrameRecord);
+        WriteWholeFile(disk.File("consoleLog.txt"), "");
+        if (geteuid() != 0) {
+            fs::permissions(disk.File(kWorkingLog), fs::perms::owner_read);
+            fs::permissions(disk.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+            reason = "Permission denied";
+            return disk.Path();
+        }
+        reason = "Read-only file system";
+        if (!disk.MakeReadOnly()) reason.clear();
+        return disk.Path();
+    }
+
+    TempDir scripts;
+    SmallDisk disk{64 * 1024};
+};
+
+// The state stays Idle and "Save Log" unavailable: no stale file is saved as the recording.
+TEST_P(FaultUncreatableWorkingFile, StartLogSaysWhyAndDoesNotRecord) {
+    if (GetParam() == Uncreatable::ReadOnlyFolderOverAStaleRecording && geteuid() == 0 && !disk.Mounted()) {
+        GTEST_SKIP() << disk.Why();
+    }
+    std::string reason;
+    const std::string workingDir = Prepare(reason);
+    ASSERT_FALSE(reason.empty()) << "the small disk did not become read-only";
+    const std::string copy = scripts.File("copy.txt");
+    const ProcessResult run = RunScripted(workingDir, scripts, StartLogAt(1) + SaveLogAt(3, copy), 6,
+                                          {"--screenshot", scripts.File("shot.png")});
+    std::error_code ignored;  // lets the folder go again where permission bits closed it
+    if (geteuid() != 0) fs::permissions(disk.Path(), fs::perms::owner_all, ignored);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // On a read-only disk the console copy cannot be written either; the shot shows it all the same.
+    const std::vector<std::string> lines = WithoutReadErrors(ReadLines(workingDir + "/consoleLog.txt"));
+    if (reason != "Read-only file system") {
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[4], std::string("Could not create ") + kWorkingLog + ": " + reason);
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    PngImage shot;
+    std::string error;
+    ASSERT_TRUE(ReadPng(scripts.File("shot.png"), shot, error)) << error;
+    EXPECT_NE(shot.At(12, 618), (Color{100, 100, 100})) << "no notice";
+    EXPECT_EQ(shot.At(12, 700), (Color{100, 100, 100})) << "a status line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FaultUncreatableWorkingFile,
+                         testing::Values(Uncreatable::NameTakenByAFolder, Uncreatable::ReadOnlyFolderOverAStaleRecording),
+                         UncreatableName);
 
 // Places where neither the console copy nor the recording can be created. Permission bits do
 // not stop root, so the cases block the names themselves or use a file system that takes no
@@ -181,6 +234,27 @@ TEST(FaultFiles, MissingPicturesShowThePlaceholder) {
         EXPECT_EQ(placeholderWith, 0) << area.name;
         EXPECT_EQ(backgroundWithout, 0) << area.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Save Log" onto a disk that takes no new file: the file the user chose to replace stays as
+// it was, nothing half-written is left beside it, and the reason is the disk's.
+TEST(FaultFiles, SaveOntoAFullDiskLeavesTheTargetAsItWas) {
+    SmallDisk disk(64 * 1024, 1);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    TempDir dir;
+    const std::string target = disk.File("keep.txt");
+    WriteWholeFile(target, kKnownFrameRecord);
+    const ProcessResult run = RunScripted(dir.Path(), dir, StartLogAt(1) + SaveLogAt(3, target), 6);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> lines = WithoutReadErrors(ReadLines(dir.File("consoleLog.txt")));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], std::string("Could not save ") + kWorkingLog + " to " + target + ": No space left on device");
+    EXPECT_EQ(ReadWholeFile(target), kKnownFrameRecord);
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.Path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "app/recording.h"
 #include "support/child_process.h"
 #include "support/port_words.h"
 #include "support/process.h"
@@ -75,9 +77,12 @@ ChildExit RunToEnd(const std::string& program, const std::vector<std::string>& a
     return exit;
 }
 
+// The ticks of a replay of `recording` to its end and a few more.
 ChildExit Replay(const TempDir& dir, const std::string& recording) {
+    const auto ticks = 6 + std::filesystem::file_size(dir.File(recording)) / kReplayBytesPerTick;
     return RunToEnd(BuildProgram("tarvane"),
-                    {"--headless", "--fast", "--port", "/dev/no-such-port", "--replay", recording, "--ticks", "6"},
+                    {"--headless", "--fast", "--port", "/dev/no-such-port", "--replay", recording, "--ticks",
+                     std::to_string(ticks)},
                     dir);
 }
 
@@ -103,18 +108,16 @@ TEST_P(FaultGarbage, ReplayAndExportStayBoundedAndReadOn) {
     const ChildExit replayBaseline = Replay(dir, "small.txt");
     const ChildExit replay = Replay(dir, "garbage.txt");
     ExpectBoundedMemory(replay, replayBaseline, "replay");
-    // Tick 1 reads the port, ticks 2 and 3 replay the two records, tick 4 finds the end, and
-    // from tick 5 on the port is read again.
+    // Tick 1 reads the port; then the garbage is read over as many ticks as it takes, the good
+    // record replays, the end is found, and the port is read again.
     const std::string readError = "Serial Data Read Error: 9";
-    const std::vector<std::string> expected = {"Tarvane Modelling System",
-                                               "Debug Interface",
+    const std::vector<std::string> expected = {"Tarvane Modelling System", "Debug Interface",
                                                "/dev/no-such-port Configuration Error: 2",
-                                               MissingPortWords("/dev/no-such-port"),
-                                               readError,
-                                               kKnownFrameLine,
-                                               readError,
-                                               readError};
-    EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
+                                               MissingPortWords("/dev/no-such-port"), readError, kKnownFrameLine};
+    std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    ASSERT_GT(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+    EXPECT_EQ(std::count(lines.begin() + 6, lines.end(), readError), static_cast<long>(lines.size()) - 6);
 
     const ChildExit exportBaseline = Export(dir, "small.txt");
     const ChildExit exported = Export(dir, "garbage.txt");

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -128,6 +129,57 @@ TEST_F(LogFileTest, AnOverlongLineIsReadThroughToItsEnd) {
     const std::string garbage(LogFile::kKeptLineLength + 5000, 'x');
     const std::vector<Record> expected = {{7}, {5}};
     EXPECT_EQ(Replay("7 " + garbage + "\n5 \n"), expected);
+}
+
+// Within a budget a call reads about that much of a line and the next call goes on:
+// the same records come out, only over more calls, and a short line still takes one call.
+TEST_F(LogFileTest, ABudgetSpreadsALongLineOverCalls) {
+    constexpr std::size_t kBudget = 64 * 1024;
+    const std::string garbage(LogFile::kKeptLineLength + 3 * kBudget, 'x');
+    LogFile log;
+    ASSERT_TRUE(log.OpenRead(WriteRecording("1 2 \n7 " + garbage + "\n5 \n").c_str()));
+    std::vector<std::uint8_t> buffer(256);
+    std::vector<Record> records;
+    int unfinishedCalls = 0;
+    while (true) {
+        const std::int32_t count = log.ReadRecord(buffer.data(), kBudget);
+        if (log.AtEnd()) break;
+        if (log.LineUnfinished()) {
+            EXPECT_EQ(count, 0);
+            ++unfinishedCalls;
+            continue;
+        }
+        records.emplace_back(buffer.begin(), buffer.begin() + count);
+    }
+    const std::vector<Record> expected = {{1, 2}, {7}, {5}};
+    EXPECT_EQ(records, expected);
+    // A call may go past its budget by one read chunk (4 KiB), never more.
+    EXPECT_GE(unfinishedCalls, static_cast<int>(garbage.size() / (kBudget + 4096)));
+    log.Close();
+    EXPECT_FALSE(log.LineUnfinished());
+}
+
+TEST_F(LogFileTest, OnlyARegularFileOpensForReading) {
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // opening it would wait for a writer
+    struct Case {
+        std::string path;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // would never end
+        {"/dev/null", "not a regular file"},
+        {dir.Path(), "Is a directory"},
+        {dir.File("missing.txt"), "No such file or directory"},
+        {dir.File(std::string(300, 'n')), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        LogFile log;
+        EXPECT_FALSE(log.OpenRead(c.path.c_str())) << c.path;
+        EXPECT_EQ(log.OpenFailure(), c.failure) << c.path;
+        EXPECT_FALSE(log.IsOpen());
+    }
 }
 
 TEST_F(LogFileTest, RecordsReplayAsTheyWereWritten) {
