@@ -1,9 +1,11 @@
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/live_freeze.h"
 #include "app/readouts.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
+#include "model/lower_arm.h"
 #include "model/segment.h"
 #include "ui/button.h"
 #include "ui/graph.h"
@@ -21,6 +23,13 @@ void DrawStatusLine(Renderer& draw) {
     if (replayFinished) draw.DrawText(10, 700, "Done Reading from log file!", kStatusColour);
 }
 
+void DrawGraphs() {
+    for (const Graph* graph : liveFreeze.ShownGraphs(GraphsInOrder())) {
+        graph->Draw();
+        graph->DrawReadout(GameX.MouseX(), GameX.MouseY());
+    }
+}
+
 }  // namespace
 
 void GameDraw() {
@@ -30,18 +39,17 @@ void GameDraw() {
     draw.FillView(kViewBackground);
     draw.ResetViewRect();
     draw.BeginScene();
-    figure->Draw();
+    liveFreeze.DrawFigure(*figure);
     rootSegment->Draw();
-    if (!graphsHidden) {
-        for (const Graph* graph : GraphsInOrder()) graph->Draw();
-    }
+    if (!graphsHidden) DrawGraphs();
     startLogButton->Draw();
     saveLogButton->Draw();
     runLogButton->Draw();
     resetButton->Draw();
     DrawStatusLine(draw);
-    DrawReadouts();
+    DrawReadouts(liveFreeze.ShownNumbers(*lowerArmSegment));
     draw.EndScene();
+    liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
     debugConsole->Draw();
 }

@@ -4,6 +4,7 @@
 #include "app/callbacks.h"
 #include "app/csv_row.h"
 #include "app/live_csv.h"
+#include "app/live_freeze.h"
 #include "app/recording.h"
 #include "app/serial_link.h"
 #include "console.h"
@@ -124,8 +125,11 @@ void TurnCamera() {
 void AnswerKeys() {
     if (GameX.KeyPressed(KeyCode::Grave)) debugConsole->ToggleVisible();
     if (GameX.KeyPressed(KeyCode::Digit0)) graphsHidden = !graphsHidden;
-    if (graphsHidden) return;
     const auto graphs = GraphsInOrder();
+    if (GameX.KeyPressed(KeyCode::Space) && recordingState != RecordingState::Replaying) {
+        liveFreeze.Toggle(graphs, *lowerArmSegment, *figure);
+    }
+    if (graphsHidden) return;
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         if (GameX.KeyPressed(kGraphKeys[i])) graphs[i]->ToggleEnabled();
     }
@@ -139,11 +143,14 @@ void AnswerKeys() {
 
 void GameRun() {
     ++tickNumber;
+    for (Graph* graph : GraphsInOrder()) graph->SetClock(tickNumber);
     notices.Tick();
     TakeInBytes();
     DecodeBytes();
     if (recordingState == RecordingState::Recording) RecordStep();
     PollButtons();
+    // A replay shows its own picture from its start.
+    if (recordingState == RecordingState::Replaying) liveFreeze.End();
     TurnCamera();
     AnswerKeys();
     WriteCsvRows();

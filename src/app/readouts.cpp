@@ -47,7 +47,7 @@ void DrawAxesInset(Renderer& draw) {
     mainCamera.SetOrbit(cameraOrbit);
 }
 
-void DrawNumbers(Renderer& draw, const LowerArm& arm) {
+void DrawNumbers(Renderer& draw, const ArmNumbers& arm) {
     char text[128];
     auto line = [&](int top) { draw.DrawText(5, top, text, kTextColour); };
     std::snprintf(text, sizeof(text), "x:%5.3f, y:%5.3f, z:%5.3f", double{arm.position.x},
@@ -66,9 +66,13 @@ void DrawNumbers(Renderer& draw, const LowerArm& arm) {
 
 }  // namespace
 
-void DrawReadouts() {
+ArmNumbers ArmNumbersOf(const LowerArm& arm) {
+    return {arm.position, arm.velocity, arm.acceleration, arm.avgAccX, arm.phi, arm.psi, arm.theta};
+}
+
+void DrawReadouts(const ArmNumbers& numbers) {
     Renderer& draw = GameX.Draw();
     DrawDividers(draw);
     DrawAxesInset(draw);
-    DrawNumbers(draw, *lowerArmSegment);
+    DrawNumbers(draw, numbers);
 }

@@ -22,6 +22,7 @@ constexpr int Z = 0x2C;
 constexpr int X = 0x2D;
 constexpr int C = 0x2E;
 constexpr int LeftAlt = 0x38;
+constexpr int Space = 0x39;
 constexpr int F4 = 0x3E;
 constexpr int F12 = 0x58;
 }  // namespace KeyCode

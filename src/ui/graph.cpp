@@ -34,6 +34,8 @@ Graph::Graph(const char* label, float low, float high, int left, int top, int ri
     std::snprintf(capacityText, sizeof(capacityText), "%d", capacity);
     std::snprintf(labelText, sizeof(labelText), "%s", label);
     rows.resize(static_cast<std::size_t>(capacity));
+    values.resize(static_cast<std::size_t>(capacity));
+    pushTicks.resize(static_cast<std::size_t>(capacity));
 }
 
 // Rows are worked out in float and clamped there, so that no value, however far outside the
@@ -43,6 +45,8 @@ void Graph::Push(float v) {
         warmedUp = true;
     }
     const float row = std::trunc(static_cast<float>(innerTop) + (highValue - v) / valueSpan * static_cast<float>(plotHeight));
+    values[static_cast<std::size_t>(next)] = v;
+    pushTicks[static_cast<std::size_t>(next)] = clock;
     std::int32_t& slot = rows[static_cast<std::size_t>(next)];
     if (row < static_cast<float>(innerTop)) {
         slot = innerTop;  // above the range

@@ -12,6 +12,11 @@ public:
 
     void Push(float v);
     void Draw() const;
+    // The hairline and the value and age of the sample under the pointer, when the pointer is
+    // over the enabled graph's rectangle and a sample lies under it; nothing otherwise.
+    void DrawReadout(int pointerX, int pointerY) const;
+    // The tick that pushes are stamped with and ages are counted to.
+    void SetClock(std::uint64_t tick) { clock = tick; }
     void ToggleEnabled() { enabled = !enabled; }
     void SetEnabled(bool value) { enabled = value; }
 
@@ -20,6 +25,9 @@ public:
     static constexpr std::int32_t kWarmUpIndex = 60;
 
     std::vector<std::int32_t> rows;  // capacity slots: the screen row of the value last written
+    std::vector<float> values;       // beside each row: the value itself, unclamped
+    std::vector<std::uint64_t> pushTicks;  // beside each row: the clock when it was pushed
+    std::uint64_t clock = 0;
     std::int32_t capacity;           // ring size; a full ring holds capacity - 1 values
     std::int32_t oldest = 0;
     std::int32_t next = 0;
@@ -45,6 +53,8 @@ public:
 
 private:
     std::int32_t StoredCount() const;
+    bool SampleUnder(int pointerX, int pointerY, std::int32_t& index) const;
+    int ReadoutLeft(int pointerX, int width) const;
     void Track(float v);
     void PrintRange();
 };

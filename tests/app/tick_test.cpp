@@ -8,14 +8,17 @@
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/live_freeze.h"
 #include "app/recording.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "engine/headless_platform.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
+#include "support/child_process.h"
 #include "support/draw_capture.h"
 #include "support/process.h"
+#include "support/sensor_line.h"
 #include "ui/graph.h"
 
 namespace {
@@ -299,6 +302,107 @@ TEST(RecordingOnAFullDisk, IsReportedOnceAndAgainWhenTheFileIsClosed) {
     EXPECT_FALSE(recordingFile.Close());
     recordingState = RecordingState::Idle;
     std::filesystem::remove(kWorkingLogName);
+}
+
+}  // namespace
+
+namespace {
+
+// Every call as text, so that two frames' calls can be compared as a whole.
+std::vector<std::string> Described(const std::vector<DrawCall>& calls) {
+    std::vector<std::string> texts;
+    for (const DrawCall& c : calls) {
+        std::string text = std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.x1) + " " +
+                           std::to_string(c.y1) + " " + std::to_string(c.x2) + " " + std::to_string(c.y2) +
+                           " " + c.text;
+        for (const Vector3& p : c.points) {
+            text += " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> FrameCalls() {
+    DrawCapture capture;
+    GameDraw();
+    return Described(capture.Calls());
+}
+
+// The live picture, fed from a sensor line the program reads as its port.
+class LiveFreezeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(serialPort.Open(sensor.SlavePath()), S_OK);
+        graphsHidden = false;
+        for (Graph* graph : GraphsInOrder()) graph->SetEnabled(true);
+    }
+    void TearDown() override {
+        liveFreeze.End();
+        serialPort.Close();
+        graphsHidden = true;
+        for (Graph* graph : GraphsInOrder()) graph->SetEnabled(false);
+    }
+    // Sends the frames and ticks until the program has decoded them all.
+    void Feed(int frames) {
+        const std::uint64_t until = liveFrameNumber + static_cast<std::uint64_t>(frames);
+        sensor.Send(FrameBytes(SampleFrames(frames)));
+        ASSERT_TRUE(WaitUntil([&] { Tick(); return liveFrameNumber >= until; }, 10.0));
+    }
+
+    SensorLine sensor;
+};
+
+TEST_F(LiveFreezeTest, SpaceHoldsThePictureWhileTheModelGoesOnAndShowsThePresentAgain) {
+    Feed(3);
+    Tick(Keys({KeyCode::Space}));
+    ASSERT_TRUE(liveFreeze.Frozen());
+    const std::vector<std::string> frozen = FrameCalls();
+    EXPECT_NE(std::find_if(frozen.begin(), frozen.end(),
+                           [](const std::string& call) { return call.find(" paused") != std::string::npos; }),
+              frozen.end());
+    const float phiBefore = lowerArmSegment->phi;
+    const std::int32_t nextBefore = avgAccXGraph->next;
+    Feed(4);
+    EXPECT_NE(lowerArmSegment->phi, phiBefore) << "the model stood still";
+    EXPECT_EQ(avgAccXGraph->next, (nextBefore + 4) % avgAccXGraph->capacity) << "samples were lost";
+    EXPECT_EQ(FrameCalls(), frozen);
+    Tick(Keys({KeyCode::Space}));
+    EXPECT_FALSE(liveFreeze.Frozen());
+    const std::vector<std::string> present = FrameCalls();
+    EXPECT_NE(present, frozen);
+    EXPECT_EQ(std::count_if(present.begin(), present.end(),
+                            [](const std::string& call) { return call.find(" paused") != std::string::npos; }),
+              0);
+}
+
+TEST_F(LiveFreezeTest, ReadingAFrozenChartCountsTheAgeToNow) {
+    Feed(2);
+    Tick(Keys({KeyCode::Space}));
+    for (int i = 0; i < 60; ++i) Tick();
+    GameX.Input().mouseX = avgAccXGraph->innerLeft + avgAccXGraph->next - avgAccXGraph->oldest - 1;
+    GameX.Input().mouseY = 100;
+    DrawCapture capture;
+    GameDraw();
+    GameX.Input() = InputState{};
+    const auto texts = capture.Of(DrawCall::Kind::Text);
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const DrawCall& call) { return call.text == "1.02 s ago"; }),
+              texts.end());
+}
+
+TEST_F(LiveFreezeTest, AReplayEndsTheFreezeAndSpaceDoesNotFreezeIt) {
+    Tick(Keys({KeyCode::Space}));
+    ASSERT_TRUE(liveFreeze.Frozen());
+    WriteWholeFile("replay.txt", kFrame + "\n" + kFrame + "\n");
+    StartReplay("replay.txt");
+    Tick();
+    EXPECT_FALSE(liveFreeze.Frozen());
+    Tick(Keys({KeyCode::Space}));
+    EXPECT_FALSE(liveFreeze.Frozen());
+    recordingFile.Close();
+    recordingState = RecordingState::Idle;
+    replayFinished = false;
 }
 
 }  // namespace

@@ -242,3 +242,75 @@ TEST(GraphTest, ToggleEnabledFlipsAndSetEnabledSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The readout of a graph holding 5, 100 (above the range) and -7, pushed at ticks 10, 10 and
+// 40, read at tick 70.
+Graph GraphWithKnownValues() {
+    Graph graph = AccelerationGraph();
+    graph.SetEnabled(true);
+    graph.SetClock(10);
+    graph.Push(5.0f);
+    graph.Push(100.0f);
+    graph.SetClock(40);
+    graph.Push(-7.0f);
+    graph.SetClock(70);
+    return graph;
+}
+
+struct ReadoutCase {
+    int x, y;
+    std::string value, age;  // empty: nothing drawn
+    int textLeft;
+};
+
+TEST(GraphReadout, ShowsTheTrueValueAndAgeOfTheSampleUnderThePointer) {
+    const ReadoutCase cases[] = {
+        {522, 100, "5", "1.00 s ago", 526},      // the oldest sample, at the plot's left edge
+        {523, 0, "100", "1.00 s ago", 527},      // clamped to the top row, read as it came
+        {524, 189, "-7", "0.50 s ago", 528},     // the rectangle's last row
+        {525, 100, "", "", 0},                   // right of the newest sample
+        {521, 100, "", "", 0},                   // left of the plot
+        {523, 190, "", "", 0},                   // below the rectangle
+        {523, -1, "", "", 0},                    // above it
+    };
+    const Graph graph = GraphWithKnownValues();
+    for (const ReadoutCase& c : cases) {
+        DrawCapture capture;
+        graph.DrawReadout(c.x, c.y);
+        const auto lines = capture.Of(DrawCall::Kind::Line);
+        const auto texts = capture.Of(DrawCall::Kind::Text);
+        if (c.value.empty()) {
+            EXPECT_TRUE(capture.Calls().empty()) << c.x << "," << c.y;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].color, (Color{255, 255, 0}));
+        EXPECT_EQ(std::vector<int>({lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2}),
+                  std::vector<int>({c.x, 10, c.x, 179}));
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, c.value);
+        EXPECT_EQ(texts[1].text, c.age);
+        EXPECT_EQ(texts[0].x1, c.textLeft);
+        EXPECT_EQ(texts[1].y1, texts[0].y1 + 15);
+    }
+}
+
+TEST(GraphReadout, StaysInsideThePlotAndNeedsAnEnabledGraph) {
+    Graph graph = AccelerationGraph();
+    graph.SetEnabled(true);
+    PushTimes(graph, 300, -123.456f);
+    DrawCapture capture;
+    graph.DrawReadout(740, 50);  // the newest sample, at the right edge
+    const auto texts = capture.Of(DrawCall::Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "-123.456");
+    EXPECT_EQ(texts[0].x1, 740 - 4 - 10 * 8) << "left of the hairline";
+    capture.Clear();
+    graph.SetEnabled(false);
+    graph.DrawReadout(740, 50);
+    EXPECT_TRUE(capture.Calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "app/readouts.h"
+#include "engine/vector3.h"
+#include "model/figure.h"
+#include "ui/graph.h"
+
+class Renderer;
+
+// The live picture held still: the graphs, the readouts and the figure as they were when it
+// froze, while reading, decoding, the model and the CSV go on underneath. Showing the present
+// again shows everything that came meanwhile.
+class LiveFreeze {
+public:
+    // Freezes what `graphs`, `arm` and `figure` show now, or shows the present again.
+    void Toggle(const std::array<Graph*, 12>& graphs, const LowerArm& arm, const Figure& figure);
+    void End() { frozen = false; }
+    bool Frozen() const { return frozen; }
+
+    // What the frame shows of each: the held picture while frozen, else the live one. The held
+    // graphs are switched, and their samples age, as the live ones.
+    std::array<const Graph*, 12> ShownGraphs(const std::array<Graph*, 12>& live);
+    ArmNumbers ShownNumbers(const LowerArm& live) const;
+    void DrawFigure(Figure& live);
+    // The "paused" marker, where a replay's transport bar would be.
+    void DrawMarker(Renderer& draw) const;
+
+private:
+    // The figure's posed state, swapped in for the drawing.
+    struct Pose {
+        float shoulderPhi = 0.0f;
+        float shoulderTheta = 0.0f;
+        float elbowPhi = 0.0f;
+        float elbowPsi = 0.0f;
+        Vector3 boxCorners[Figure::kBoxCount][Figure::kCornerCount];
+    };
+    void SwapPose(Figure& figure);
+
+    bool frozen = false;
+    std::vector<Graph> graphs;
+    ArmNumbers numbers;
+    Pose pose;
+};
+
+extern LiveFreeze liveFreeze;
