@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds everything and runs the whole suite twice: once with
-# warnings as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer; then the
-# fuzzing. A failing step does not stop the later ones; the exit status says whether any
-# failed, and the end of the output names them.
+# warnings as errors, the way it runs on a desktop (as a normal user, a live display, stand-in
+# dialog programs first on PATH: scripts/test-as-user.sh), once with AddressSanitizer and
+# UndefinedBehaviorSanitizer as whoever runs this; checks the Debian package; then the fuzzing.
+# A failing step does not stop the later ones; the exit status says whether any failed, and
+# the end of the output names them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,7 +19,8 @@ step() {
 }
 
 step "build" scripts/build.sh build -DTARVANE_WERROR=ON
-step "suite" ctest --test-dir build --output-on-failure -j "$jobs"
+step "suite as a desktop user" scripts/test-as-user.sh build
+step "package" scripts/check-package.sh build
 
 step "sanitizer build" scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF
 step "sanitizer suite" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
