@@ -129,12 +129,8 @@ void Console::Draw() const {
     if (!visible) {
         return;
     }
-    Renderer& draw = GameX.Draw();
-    draw.SetGhost();
-    draw.FillRect(kBackground, left, top, right, bottom);
-    int y = top + kMargin;
-    for (const std::string& line : lines) {
-        draw.DrawText(left + kMargin, y, line, kTextColor);
-        y += kLineSpacing;
-    }
+    shownLines.assign(lines.begin(), lines.end());
+    const TextPanel panel{{left, top, right, bottom}, kBackground, kTextColor,
+                          left + kMargin, top + kMargin, kLineSpacing};
+    GameX.Draw().DrawTextPanel(panel, shownLines, textCache);
 }

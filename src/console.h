@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/text_panel.h"
 
 // The on-screen message panel: a short list of text lines wrapped by character count, the
 // oldest dropped when the panel is full, with every printed message also copied to a file.
@@ -58,6 +61,10 @@ public:
     std::uintmax_t fileSize = 0;  // of the current file copy
 
 private:
+    // What the last drawing rasterised, so that a line's glyphs are rasterised only once.
+    mutable TextPanelCache textCache;
+    mutable std::vector<std::string_view> shownLines;
+
     void AddFormatted(const char* format, std::va_list args, bool copyToFile);
     void OpenFileCopy();
     void CopyToFile(std::string_view text);

@@ -144,6 +144,13 @@ struct Font::Impl {
         return glyphs[static_cast<std::size_t>((cached ? character : '?') - kFirstCached)];
     }
 
+    // Where the glyph's bitmap lies, from the top-left corner of a text whose pen is at penX.
+    PixelRect Box(int penX, const Glyph& glyph) const {
+        const int x = penX + glyph.left;
+        const int y = baseline - glyph.top;
+        return {x, y, x + glyph.width, y + glyph.height};
+    }
+
     // Clipped once per glyph; blank pixels are skipped and solid ones stored without blending.
     void DrawGlyph(Framebuffer& target, int penX, int top, const Glyph& glyph, Color color) const {
         const int originX = penX + glyph.left;
@@ -218,6 +225,28 @@ void Font::Draw(Framebuffer& target, int left, int top, std::string_view text, C
         impl->DrawGlyph(target, penX, top, impl->GlyphFor(character), color);
         penX += impl->advance;
     }
+}
+
+TextMask Font::Mask(std::string_view text) const {
+    TextMask mask;
+    if (!impl) return mask;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        mask.bounds = mask.bounds.Bound(impl->Box(static_cast<int>(i) * impl->advance, impl->GlyphFor(text[i])));
+    }
+    if (mask.bounds.IsEmpty()) return mask;
+    mask.coverage.assign(static_cast<std::size_t>(mask.Width()) * (mask.bounds.bottom - mask.bounds.top), 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Glyph& glyph = impl->GlyphFor(text[i]);
+        const PixelRect box = impl->Box(static_cast<int>(i) * impl->advance, glyph);
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int column = 0; column < glyph.width; ++column) {
+                mask.Cover(box.left + column, box.top + row,
+                           glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column]);
+            }
+        }
+    }
+    mask.FindRuns();
+    return mask;
 }
 
 int Font::Advance() const { return impl ? impl->advance : kWantedAdvance; }

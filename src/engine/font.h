@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/color.h"
+#include "engine/text_mask.h"
 
 struct Framebuffer;
 
@@ -24,6 +25,8 @@ public:
 
     // Draws with (left, top) the top-left corner of the line box; clipped to the framebuffer.
     void Draw(Framebuffer& target, int left, int top, std::string_view text, Color color) const;
+    // The coverage Draw would lay down, for drawing the same text again and again.
+    TextMask Mask(std::string_view text) const;
     int Advance() const;
     int LineHeight() const;
 

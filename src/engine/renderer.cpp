@@ -113,14 +113,40 @@ void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {
 
 // The font paints straight into the framebuffer, so neither the view rectangle nor the
 // ghost effect applies to text.
-void Renderer::DrawText(int left, int top, std::string_view text, Color color) {
-    if (!accepting) return;
+void Renderer::RecordText(int left, int top, std::string_view text, Color color) {
     if (DrawCall* call = Record(DrawCall::Kind::Text)) {
         Note(call, color, left, top, left, top);
         call->text = std::string(text);
     }
-    if (font != nullptr && font->IsLoaded()) font->Draw(target, left, top, text, color);
+}
+
+bool Renderer::CanUseFont() const { return font != nullptr && font->IsLoaded(); }
+
+void Renderer::DrawText(int left, int top, std::string_view text, Color color) {
+    if (!accepting) return;
+    RecordText(left, top, text, color);
+    if (CanUseFont()) font->Draw(target, left, top, text, color);
     EndOperation();
+}
+
+void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string_view> lines,
+                             TextPanelCache& cache) {
+    if (!accepting) return;
+    const PixelRect& rect = panel.rect;
+    SetGhost();
+    if (!caching || !CanUseFont()) {
+        FillRect(panel.background, rect.left, rect.top, rect.right, rect.bottom);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DrawText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
+        }
+        return;
+    }
+    Note(Record(DrawCall::Kind::FillRect), panel.background, rect.left, rect.top, rect.right, rect.bottom);
+    EndOperation();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        RecordText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
+    }
+    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), cache.LinesFor(*font, lines));
 }
 
 void Renderer::SetDrawSize(float size) {

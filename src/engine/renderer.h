@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/camera.h"
@@ -8,6 +9,7 @@
 #include "engine/framebuffer.h"
 #include "engine/pixel_rect.h"
 #include "engine/raster_triangle.h"
+#include "engine/text_panel.h"
 #include "engine/vector3.h"
 
 class Font;
@@ -31,6 +33,10 @@ public:
     // A renderer that is not accepting draws ignores every call (the engine closes it
     // outside the frame callback).
     void SetAccepting(bool accepting);
+    // With caching on (the default) drawing that is given a cache reuses what it drew into it
+    // before where nothing it depends on changed; off, everything is drawn afresh. The pixels
+    // are the same either way.
+    void SetCaching(bool on) { caching = on; }
 
     void ClearView();  // the view rectangle becomes black
     void SetViewRect(int left, int top, int right, int bottom);
@@ -44,6 +50,10 @@ public:
     // (left, top) is the text's top-left corner; transparent background; not clipped by the
     // view rectangle.
     void DrawText(int left, int top, std::string_view text, Color color);
+    // As SetGhost, FillRect of the panel's rectangle and one DrawText per line draw and
+    // record it.
+    void DrawTextPanel(const TextPanel& panel, std::span<const std::string_view> lines,
+                       TextPanelCache& cache);
 
     // Image corners top-left, top-right, bottom-left, bottom-right go to p0..p3. Drawn only
     // where p0 -> p1 -> p2 runs clockwise on screen; perspective-correct; clipped at the
@@ -64,6 +74,8 @@ public:
 private:
     // The log entry of a call when a recorder is set, else null.
     DrawCall* Record(DrawCall::Kind kind);
+    void RecordText(int left, int top, std::string_view text, Color color);
+    bool CanUseFont() const;
     void EndOperation();
     PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
     RasterTarget Target2D() const;
@@ -78,6 +90,7 @@ private:
     const Camera* camera = nullptr;
     DrawRecorder* recorder = nullptr;
     bool accepting = true;
+    bool caching = true;
     bool inScene = false;
     PixelRect depthWritten;  // holds every pixel whose depth is not infinitely far
     PixelRect view;

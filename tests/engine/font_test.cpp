@@ -8,24 +8,13 @@
 #include <optional>
 
 #include "engine/framebuffer.h"
+#include "support/loaded_font.h"
 #include "support/process.h"
 
 namespace {
 
 constexpr Color kWhite{255, 255, 255};
 constexpr std::uint32_t kBlue = 0xFF0000C0u;
-
-const Font& LoadedFont() {
-    static Font font;
-    static const bool loaded = [] {
-        std::string error;
-        const bool ok = font.Load(error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }();
-    EXPECT_TRUE(loaded);
-    return font;
-}
 
 Framebuffer BlueFrame() {
     Framebuffer frame(200, 100);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/pixel_rect.h"
+#include "engine/text_mask.h"
+
+class Font;
+struct Framebuffer;
+
+// Lines of text over a see-through panel: what a ghost fill of the panel followed by one text
+// per line leaves, line i with its top-left corner at (textLeft, firstTop + i * lineSpacing).
+struct TextPanel {
+    PixelRect rect;
+    Color background;
+    Color textColour;
+    int textLeft = 0;
+    int firstTop = 0;
+    int lineSpacing = 0;
+
+    int LineTop(std::size_t line) const { return firstTop + static_cast<int>(line) * lineSpacing; }
+};
+
+// What a panel line over one pixel colour, `under`, turns into: most of a panel lies over a
+// plain background, where a line's pixels can be copied instead of blended.
+struct PlainUnder {
+    std::uint32_t under = 0;
+    std::uint32_t background = 0;
+    std::uint32_t text = 0;
+    bool operator==(const PlainUnder&) const = default;
+};
+
+// One line of a panel: the mask of its text, and its box as composed over the plain under.
+struct PanelLine {
+    std::string text;
+    TextMask mask;
+    std::vector<std::uint32_t> overPlain;  // empty until needed
+    PlainUnder plain;
+};
+
+// The lines of a panel, each rasterised once and kept while its text stays on the panel:
+// lines that scroll keep theirs, only new texts are rasterised.
+class TextPanelCache {
+public:
+    // One entry per line, valid until the next call.
+    std::span<PanelLine* const> LinesFor(const Font& font, std::span<const std::string_view> lines);
+
+private:
+    const Font* maskFont = nullptr;
+    std::vector<PanelLine> entries;  // the lines of the last call, in order
+    std::vector<PanelLine> spare;
+    std::vector<PanelLine*> shown;
+};
+
+// The panel, ghost-filled within `fillArea`, and its lines, pixel for pixel as the fill and
+// the font would draw them; in one pass over the rows where the lines lie inside the fill
+// and no two of them share a row.
+void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
+                      std::span<PanelLine* const> lines);

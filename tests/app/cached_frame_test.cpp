@@ -1,0 +1,135 @@
+// Frames drawn with the drawing caches against the same frames drawn from scratch, pixel for
+// pixel and depth for depth, over a random run of the program: varied numbers of frames per
+// tick, keys that show, hide and switch the graphs and the console, camera turns and zooms, the
+// Reset button, console lines of every length and notices over the view.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/callbacks.h"
+#include "app/recording.h"
+#include "console.h"
+#include "engine/gamex.h"
+#include "model/figure.h"
+#include "sensor/frame_encoder.h"
+#include "support/loaded_font.h"
+#include "support/process.h"
+#include "ui/graph.h"
+
+namespace {
+
+constexpr int kTicks = 150;
+
+// One recording line of `frames` frames of random readings.
+std::string RandomLine(std::mt19937& random, int frames) {
+    std::uniform_int_distribution<int> reading(0, FrameEncoder::maxReading);
+    std::string line;
+    for (int f = 0; f < frames; ++f) {
+        SensorReadings readings;
+        for (int& r : readings) r = reading(random);
+        line += "1 ";
+        for (const std::uint8_t byte : FrameEncoder::Pack(FrameEncoder::Carriable(readings))) {
+            line += std::to_string(byte) + " ";
+        }
+    }
+    return line + "\n";
+}
+
+// Text of any length, with now and then a newline or a character the font does not hold.
+std::string RandomText(std::mt19937& random) {
+    std::uniform_int_distribution<int> length(0, 150);
+    std::uniform_int_distribution<int> character(0, 99);
+    std::string text(static_cast<std::size_t>(length(random)), ' ');
+    for (char& c : text) {
+        const int pick = character(random);
+        c = pick == 0 ? '\n' : pick == 1 ? '\x7f' : static_cast<char>(' ' + pick % 95);
+    }
+    return text;
+}
+
+InputState RandomInput(std::mt19937& random, int tick) {
+    constexpr int kKeys[] = {KeyCode::Grave, KeyCode::Digit0, KeyCode::Digit9, KeyCode::Digit1,
+                             KeyCode::W,     KeyCode::C,      KeyCode::A};
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> move(-40, 40);
+    InputState input;
+    for (const int key : kKeys) input.newlyPressed[key] = percent(random) < 4;
+    if (percent(random) < 15) {  // a camera turn, now and then with the wheel
+        input.buttonDown[1] = true;
+        input.moveX = move(random);
+        input.moveY = move(random);
+        input.moveWheel = percent(random) < 30 ? 120 * (move(random) / 20) : 0;
+    }
+    // The Reset button goes down every 37th tick and up in the next.
+    input.mouseX = 355;
+    input.mouseY = 738;
+    input.buttonDown[0] = tick % 37 == 0;
+    return input;
+}
+
+class CachedFrames : public testing::Test {
+protected:
+    void SetUp() override { GameX.Draw().SetFont(&LoadedFont()); }
+    void TearDown() override {
+        GameX.Draw().SetFont(nullptr);
+        GameX.Draw().SetCaching(true);
+        recordingState = RecordingState::Idle;
+        replayFinished = false;
+        graphsHidden = true;
+        allGraphsEnabled = false;
+        for (Graph* graph : GraphsInOrder()) graph->SetEnabled(false);
+        debugConsole->visible = false;
+        cameraOrbit = Vector3(0.0f, 0.5f, 250.0f);
+        mainCamera.SetOrbit(cameraOrbit);
+        figure->ResetPose();
+        notices.Clear("cached-frames");
+    }
+
+    // The frame with the caches, then from scratch; empty when both are the same.
+    static std::string CompareFrame() {
+        GameX.Draw().SetCaching(true);
+        GameDraw();
+        const Framebuffer cached = GameX.Frame();
+        GameX.Draw().SetCaching(false);
+        GameDraw();
+        GameX.Draw().SetCaching(true);
+        const Framebuffer& fresh = GameX.Frame();
+        for (std::size_t i = 0; i < fresh.color.size(); ++i) {
+            if (cached.color[i] != fresh.color[i] ||
+                std::bit_cast<std::uint32_t>(cached.depth[i]) != std::bit_cast<std::uint32_t>(fresh.depth[i])) {
+                return "pixel (" + std::to_string(i % fresh.width) + ", " +
+                       std::to_string(i / fresh.width) + ") differs";
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> frames(0, 3);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string recording;
+    for (int tick = 0; tick < kTicks - 10; ++tick) recording += RandomLine(random, frames(random));
+    WriteWholeFile("cached-run.txt", recording);
+    StartReplay("cached-run.txt");
+    graphsHidden = false;
+    debugConsole->visible = true;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        GameX.Input() = RandomInput(random, tick);
+        GameRun();
+        GameX.Input() = InputState{};
+        if (percent(random) < 10) debugConsole->PrintLine("%s", RandomText(random).c_str());
+        if (percent(random) < 5) notices.Show("cached-frames", RandomText(random));
+        if (percent(random) < 5) notices.Clear("cached-frames");
+        const std::string difference = CompareFrame();
+        ASSERT_EQ(difference, "") << "tick " << tick;
+    }
+}
+
+}  // namespace
