@@ -1,9 +1,14 @@
 #include "engine/headless_platform.h"
 
+#include <chrono>
+#include <thread>
+
 HeadlessPlatform::HeadlessPlatform(const InputScript& script, bool fastTicks) : fast(fastTicks) {
     for (const ScriptEvent& event : script.Events()) {
         if (event.kind == ScriptEvent::Kind::Dialog) {
             dialogAnswers.push_back(event);
+        } else if (event.kind == ScriptEvent::Kind::DialogWait) {
+            dialogWaits.push_back(event);
         } else {
             events.push_back(event);
         }
@@ -37,7 +42,8 @@ void HeadlessPlatform::Apply(const ScriptEvent& event, InputState& input) {
         input.moveWheel += event.wheel;
         break;
     case ScriptEvent::Kind::Quit: quitRequested = true; break;
-    case ScriptEvent::Kind::Dialog: break;  // kept apart, answered by AskPath
+    case ScriptEvent::Kind::Dialog:
+    case ScriptEvent::Kind::DialogWait: break;  // kept apart, used by AskPath
     }
 }
 
@@ -45,6 +51,10 @@ void HeadlessPlatform::Present(const Framebuffer&) { ++framesPresented; }
 
 DialogAnswer HeadlessPlatform::AskPath(DialogKind kind, const std::string& currentName) {
     shownDialogs.push_back({currentTick, kind, currentName});
+    if (!dialogWaits.empty() && dialogWaits.front().tick <= currentTick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(dialogWaits.front().waitMilliseconds));
+        dialogWaits.pop_front();
+    }
     DialogAnswer answer;
     if (dialogAnswers.empty() || dialogAnswers.front().tick > currentTick) return answer;
     answer.confirmed = dialogAnswers.front().dialogConfirmed;

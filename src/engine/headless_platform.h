@@ -25,7 +25,8 @@ public:
     void Poll(long tick, InputState& input) override;
     bool QuitRequested() const override { return quitRequested; }
     void Present(const Framebuffer& frame) override;
-    // The earliest queued answer whose tick has come; none: cancelled.
+    // The earliest queued answer whose tick has come; none: cancelled. A scripted wait whose
+    // tick has come holds the answer back that long.
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
     bool Paced() const override { return !fast; }
 
@@ -38,6 +39,7 @@ private:
     std::vector<ScriptEvent> events;  // all but the dialog answers, by tick
     std::size_t nextEvent = 0;
     std::deque<ScriptEvent> dialogAnswers;  // by tick
+    std::deque<ScriptEvent> dialogWaits;    // by tick
     std::vector<ShownDialog> shownDialogs;
     long currentTick = 0;
     long framesPresented = 0;

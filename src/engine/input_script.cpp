@@ -79,6 +79,11 @@ private:
                    AnyInt("wheel", event.wheel, reason) && End(reason);
         }
         if (what == "dialog") return ParseDialog(event, reason);
+        if (what == "dialog-wait") {
+            event.kind = Kind::DialogWait;
+            constexpr long kTenMinutes = 600'000;
+            return Int("wait", 0, kTenMinutes, false, event.waitMilliseconds, reason) && End(reason);
+        }
         if (what == "quit") {
             event.kind = Kind::Quit;
             return End(reason);

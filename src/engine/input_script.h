@@ -14,6 +14,7 @@ struct ScriptEvent {
         Up,      // button: released
         Move,    // x, y, wheel: the movement that poll reports
         Dialog,  // the answer of the next file dialog shown at or after the tick
+        DialogWait,  // waitMilliseconds: how long the next dialog at or after the tick is open
         Quit,    // end normally before the tick runs
     };
     long tick = 1;
@@ -23,6 +24,7 @@ struct ScriptEvent {
     int x = 0;
     int y = 0;
     int wheel = 0;
+    int waitMilliseconds = 0;
     bool dialogConfirmed = false;
     std::string dialogPath;
 };
@@ -34,6 +36,7 @@ struct ScriptEvent {
 //   T move DX DY WHEEL
 //   T dialog PATH      the rest of the line, spaces included
 //   T dialog cancel
+//   T dialog-wait MS   the next dialog stays open MS milliseconds (0..600000), as a slow user's
 //   T quit
 // Blank lines and lines whose first non-blank character is '#' are ignored.
 class InputScript {

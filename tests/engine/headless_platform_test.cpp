@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 HeadlessPlatform PlatformFor(const std::string& text) {
@@ -81,6 +83,22 @@ TEST(HeadlessPlatform, DialogsTakeTheEarliestAnswerWhoseTickHasCome) {
     EXPECT_EQ(platform.ShownDialogs()[0].tick, 1);
     EXPECT_EQ(platform.ShownDialogs()[0].kind, DialogKind::Save);
     EXPECT_EQ(platform.ShownDialogs()[0].currentName, "remembered.txt");
+}
+
+// The bounds are far apart, so that only a wait used at the wrong dialog can miss them.
+TEST(HeadlessPlatform, AScriptedWaitHoldsTheNextDialogDueOpenThatLong) {
+    HeadlessPlatform platform = PlatformFor("2 dialog-wait 30\n3 dialog-wait 60000\n2 dialog /tmp/a.txt\n");
+    InputState input;
+    const auto openFor = [&platform] {
+        const auto start = std::chrono::steady_clock::now();
+        platform.AskPath(DialogKind::Save, "");
+        return std::chrono::steady_clock::now() - start;
+    };
+    platform.Poll(1, input);
+    EXPECT_LT(openFor(), std::chrono::seconds(20)) << "no wait is due at tick 1";
+    platform.Poll(2, input);
+    EXPECT_GE(openFor(), std::chrono::milliseconds(30));
+    EXPECT_LT(openFor(), std::chrono::seconds(20)) << "a wait is used once";
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ TEST(InputScript, ParsesEveryEvent) {
                              "6 move -5 7 -120\n"
                              "7 dialog /tmp/my recordings/a b.txt\n"
                              "8 dialog cancel\n"
+                             "8 dialog-wait 2500\n"
                              "9 quit",
                              error))
         << error;
     const std::vector<ScriptEvent>& events = script.Events();
-    ASSERT_EQ(events.size(), 9u);
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].tick, 2);  // ordered by tick
     EXPECT_EQ(events[0].code, 11);
     EXPECT_EQ(events[1].kind, Kind::Key);
@@ -49,8 +50,10 @@ TEST(InputScript, ParsesEveryEvent) {
     EXPECT_EQ(events[6].dialogPath, "/tmp/my recordings/a b.txt");
     EXPECT_EQ(events[7].kind, Kind::Dialog);
     EXPECT_FALSE(events[7].dialogConfirmed);
-    EXPECT_EQ(events[8].kind, Kind::Quit);
-    EXPECT_EQ(events[8].tick, 9);
+    EXPECT_EQ(events[8].kind, Kind::DialogWait);
+    EXPECT_EQ(events[8].waitMilliseconds, 2500);
+    EXPECT_EQ(events[9].kind, Kind::Quit);
+    EXPECT_EQ(events[9].tick, 9);
 }
 
 TEST(InputScript, EventsOfOneTickKeepTheirOrder) {
@@ -93,6 +96,9 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
         {"1 dialog", "dialog needs a path or 'cancel'"},
         {"1 dialog   ", "dialog needs a path or 'cancel'"},
         {"1 quit now", "unexpected 'now' at the end"},
+        {"1 dialog-wait", "the wait is missing"},
+        {"1 dialog-wait 600001", "the wait 600001 is outside 0..600000"},
+        {"1 dialog-wait 5 cancel", "unexpected 'cancel' at the end"},
     };
     for (const BadLine& bad : kBadLines) {
         InputScript script;

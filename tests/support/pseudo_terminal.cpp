@@ -36,6 +36,14 @@ void PseudoTerminal::Send(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+std::size_t PseudoTerminal::SendWhatFits(const std::uint8_t* bytes, std::size_t count) {
+    const int flags = fcntl(master, F_GETFL);
+    fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = write(master, bytes, count);
+    fcntl(master, F_SETFL, flags);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 std::vector<std::uint8_t> PseudoTerminal::Receive(std::chrono::milliseconds quiet) {
     std::vector<std::uint8_t> bytes;
     pollfd readable{master, POLLIN, 0};

@@ -20,6 +20,9 @@ public:
 
     // Writes all bytes to the master side; throws when it cannot.
     void Send(const std::vector<std::uint8_t>& bytes);
+    // Writes what the line takes at once and drops the rest, as a sender that cannot wait;
+    // returns how many bytes were taken.
+    std::size_t SendWhatFits(const std::uint8_t* bytes, std::size_t count);
     // What the slave side wrote: everything that arrives until nothing more comes for `quiet`.
     std::vector<std::uint8_t> Receive(std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
     // Waits until the slave side has at least count bytes ready to read.

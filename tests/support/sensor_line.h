@@ -16,6 +16,7 @@ public:
     const std::string& SlavePath() const { return pty.SlavePath(); }
 
     void Send(const std::vector<std::uint8_t>& bytes) { pty.Send(bytes); }
+    std::size_t SendWhatFits(const std::uint8_t* bytes, std::size_t count) { return pty.SendWhatFits(bytes, count); }
     // Sends the bytes and waits until the program has read every one of them; false when it
     // did not within `timeoutSeconds`.
     bool SendAndAwaitRead(const std::vector<std::uint8_t>& bytes, double timeoutSeconds = 10.0);
