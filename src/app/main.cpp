@@ -13,6 +13,7 @@
 #include "app/version.h"
 #include "app/work_folder.h"
 #include "engine/data_path.h"
+#include "engine/folder_lock.h"
 #include "engine/font.h"
 #include "engine/gamex.h"
 #include "engine/headless_platform.h"
@@ -40,6 +41,12 @@ int Fail(const std::string& message, int status) {
 }
 
 int Run(const CommandLine& options) {
+    // Held to the end: a second program here would empty this one's working files.
+    FolderLock folderLock;
+    std::string holder;
+    if (!folderLock.Take(".", holder)) {
+        return Fail("this folder is in use by " + holder + "; start tarvane in another folder", 1);
+    }
     Font font;
     std::string error;
     if (!font.Load(error)) return Fail(error, 1);

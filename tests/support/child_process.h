@@ -34,6 +34,7 @@ public:
     // Waits for the end; after `timeoutSeconds` the child is killed and timedOut is set.
     ChildExit Wait(double timeoutSeconds);
     bool Running() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
     // CPU time the running child has used so far.
     double CpuSecondsSoFar() const;
     std::string Output() const;

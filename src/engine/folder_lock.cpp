@@ -1,0 +1,71 @@
+#include "engine/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The process holding a lock on the file with this device and inode, from the kernel's list
+// of locks; 0 when it is not found. Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:02:5678 0
+// EOF"; a waiting lock's line has "->" after the number and holds nothing.
+long LockHolder(const struct stat& file) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, where;
+        long pid = 0;
+        if (!(fields >> number >> kind >> mode >> access >> pid >> where) || kind == "->") continue;
+        // The device's numbers are hexadecimal.
+        unsigned devMajor = 0, devMinor = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%lu", &devMajor, &devMinor, &inode) != 3) continue;
+        if (devMajor == major(file.st_dev) && devMinor == minor(file.st_dev) && inode == file.st_ino) return pid;
+    }
+    return 0;
+}
+
+std::string ProgramName(long pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+std::string Describe(long pid) {
+    if (pid <= 0) return "another program";
+    const std::string name = ProgramName(pid);
+    const std::string id = "PID " + std::to_string(pid);
+    return name.empty() ? "a program (" + id + ")" : name + " (" + id + ")";
+}
+
+}  // namespace
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool FolderLock::Take(const std::string& folder, std::string& holder) {
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return true;
+    if (::flock(folderFd, LOCK_EX | LOCK_NB) == 0) {
+        if (fd >= 0) ::close(fd);
+        fd = folderFd;
+        return true;
+    }
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    struct stat info {};
+    const bool known = heldElsewhere && ::fstat(folderFd, &info) == 0;
+    ::close(folderFd);
+    if (!heldElsewhere) return true;
+    holder = Describe(known ? LockHolder(info) : 0);
+    return false;
+}
