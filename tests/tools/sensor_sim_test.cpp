@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "sensor/frame_decoder.h"
 #include "sensor/serial_port.h"
 #include "sensor/simulated_sensor.h"
+#include "support/child_process.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
 
@@ -66,10 +70,27 @@ TEST(SensorSimulator, RefusesBadCommandLinesWithStatus2) {
         {{"--pty", "--rate", "107"}, "at most 106 frames/s"},
         {{"--pty", "--no-sync", "--rate", "121"}, "at most 120 frames/s"},
         {{"--pty", "--rate"}, "--rate needs a value"},
-        {{"--pty", "--rate", "fast"}, "--rate wants a number above 0, not 'fast'"},
-        {{"--pty", "--rate", "0"}, "--rate wants a number above 0"},
-        {{"--pty", "--seconds", "-1"}, "--seconds wants a number above 0"},
+        {{"--pty", "--rate", "fast"},
+         "--rate wants a number of frames per second from 0.1 to 106 (120 with --no-sync), not 'fast'"},
+        {{"--pty", "--rate", "0"}, "--rate wants a number of frames per second from 0.1"},
+        {{"--pty", "--rate", "1e-10"}, "not '1e-10'"},
+        {{"--pty", "--rate", "0.09"}, "not '0.09'"},
+        {{"--pty", "--rate", "nan"}, "not 'nan'"},
+        {{"--pty", "--rate", "inf"}, "not 'inf'"},
+        {{"--pty", "--seconds", "-1"}, "--seconds wants a number of seconds above 0 and at most 31536000 (a year), not '-1'"},
+        {{"--pty", "--seconds", "0"}, "--seconds wants a number of seconds above 0"},
+        {{"--pty", "--seconds", "1e300"}, "not '1e300'"},
+        {{"--pty", "--seconds", "31536001"}, "not '31536001'"},
+        {{"--pty", "--seconds", "nan"}, "not 'nan'"},
+        {{"--pty", "--seconds", "-inf"}, "not '-inf'"},
         {{"--pty", "--frames", "2.5"}, "--frames wants a whole number above 0"},
+        {{"--pty", "--frames", "99999999999999999999"}, "--frames wants a whole number above 0 (at most a year of frames)"},
+        {{"--pty", "--frames", "3153601", "--rate", "0.1"},
+         "--frames 3153601 at 0.1 frames/s last more than a year: at most 3153600 frames"},
+        {{"--pty", "--noise", "nan"}, "--noise wants a number of counts from 0 to 1023, not 'nan'"},
+        {{"--pty", "--noise", "inf"}, "not 'inf'"},
+        {{"--pty", "--seed", "-1"}, "--seed wants a whole number from 0 to 18446744073709551615"},
+        {{"--pty", "--seed", "18446744073709551616"}, "not '18446744073709551616'"},
         {{"--pty", "--seconds", "1", "--frames", "3"}, "give --seconds or --frames, not both"},
         {{"--pty", "--motion", "dance"}, "unknown motion 'dance' (choose still or wave)"},
         {{"--pty", "--noise", "-1"}, "--noise wants a number of counts"},
@@ -141,6 +162,51 @@ TEST(SensorSimulator, StreamsToADeviceAsRawBytes) {
         expected.insert(expected.end(), {FrameDecoder::SYNC, 0xEC, 0xEC, 0xE8, 0xEC, 0xEC, 0xE8, 0xAE, 0xB0});
     }
     EXPECT_EQ(pty.Receive(), expected);
+}
+
+TEST(SensorSimulator, StreamsOnlyToACharacterDeviceAndLeavesAnythingElseAlone) {
+    TempDir dir;
+    WriteWholeFile(dir.File("plain.txt"), "keep me\n");
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain.txt", "plain.txt is a regular file"},
+        {"folder", "folder is a folder"},
+        {"fifo", "fifo is a FIFO"},
+        {"missing", "missing: No such file or directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const ProcessResult result =
+            RunProcess(simulator, {"--device", dir.File(name), "--frames", "3"}, dir.Path(), 10);
+        EXPECT_EQ(result.exitStatus, 2) << name << ": " << result.output;
+        EXPECT_NE(result.output.find(reason), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("plain.txt")), "keep me\n");
+}
+
+// A signal ends a recording between frames: the file holds whole frames on whole lines.
+TEST(SensorSimulator, ARecordingStoppedByASignalIsComplete) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        const std::string file = dir.File("year.txt");
+        ChildProcess writer(simulator, {"--recording", file, "--seconds", "31536000", "--rate", "100"},
+                            dir.Path());
+        const auto writing = [&] {
+            std::error_code error;
+            return std::filesystem::file_size(file, error) > 65536 && !error;
+        };
+        ASSERT_TRUE(WaitUntil(writing, 10)) << writer.Output();
+        writer.Signal(signalNumber);
+        const ChildExit end = writer.Wait(5);
+        ASSERT_FALSE(end.timedOut) << "signal " << signalNumber;
+        EXPECT_EQ(end.exitStatus, 0) << writer.Output();
+        const std::string text = ReadWholeFile(file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        const Recording recording = ReadRecording(file);
+        EXPECT_EQ(recording.bytes % 9, 0u) << "a frame cut short";
+        EXPECT_EQ(recording.frames.size(), recording.bytes / 9);
+    }
 }
 
 // Reads the port until `wanted` frames have come, for at most a few seconds.

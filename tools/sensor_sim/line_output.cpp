@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,24 @@ std::string ErrorText(const std::string& what, int errorCode) {
     return what + ": " + std::strerror(errorCode);
 }
 
+const char* KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a character device";
+}
+
 }  // namespace
+
+std::string RefusalOfDevice(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return ErrorText("--device " + path, errno);
+    if (S_ISCHR(info.st_mode)) return {};
+    return "--device wants a serial line or terminal (a character device); " + path + " is " +
+           KindOf(info.st_mode);
+}
 
 LineOutput::~LineOutput() {
     if (fd >= 0) close(fd);

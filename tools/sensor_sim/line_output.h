@@ -4,6 +4,10 @@
 
 #include "frame_source.h"
 
+// Why `path` is no line to stream to, empty when it is one: only a character device (a serial
+// line or a terminal) is, so that a plain file named by mistake is left as it was.
+std::string RefusalOfDevice(const std::string& path);
+
 // Where live frames go: the master side of a new pseudo-terminal, or a device opened by path.
 // Writes never block: a frame that does not fit is dropped, as a real line would overrun.
 class LineOutput {

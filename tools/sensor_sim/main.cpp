@@ -18,7 +18,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-volatile sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
 
@@ -31,9 +31,9 @@ void InstallSignalHandlers() {
     signal(SIGPIPE, SIG_IGN);  // a vanished reader is an ordinary end, seen by write()
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "tarvane-sensor-sim: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 // Waits in short slices so that a stop signal ends the wait soon; false when stopped.
@@ -75,6 +75,10 @@ int StreamLive(const SimOptions& options, FrameSource& source, LineOutput& line)
 }
 
 int RunLive(const SimOptions& options, FrameSource& source) {
+    if (options.output == SimOutput::Device) {
+        const std::string refusal = RefusalOfDevice(options.path);
+        if (!refusal.empty()) return Fail(refusal, 2);
+    }
     LineOutput line;
     std::string error;
     const bool opened = options.output == SimOutput::Pty ? line.OpenPty(error)
@@ -109,5 +113,10 @@ int main(int argc, char** argv) {
     FrameSource source(options);
     if (options.output != SimOutput::Recording) return RunLive(options, source);
     std::string error;
-    return WriteRecording(options, source, error) ? 0 : Fail(error);
+    if (!WriteRecording(options, source, stopRequested, error)) return Fail(error);
+    if (stopRequested != 0) {
+        std::fprintf(stderr, "tarvane-sensor-sim: stopped; %s holds the frames made so far\n",
+                     options.path.c_str());
+    }
+    return 0;
 }

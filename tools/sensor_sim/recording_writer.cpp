@@ -21,7 +21,8 @@ long TickOf(double arrivalSeconds) {
 
 }  // namespace
 
-bool WriteRecording(const SimOptions& options, FrameSource& source, std::string& error) {
+bool WriteRecording(const SimOptions& options, FrameSource& source,
+                    const volatile std::sig_atomic_t& stopRequested, std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.path.c_str(), "w"));
     if (!file) {
         error = "cannot create " + options.path + ": " + std::strerror(errno);
@@ -29,7 +30,7 @@ bool WriteRecording(const SimOptions& options, FrameSource& source, std::string&
     }
     const long frames = options.FrameLimit().value_or(0);
     long lineTick = -1;
-    for (long index = 0; index < frames; ++index) {
+    for (long index = 0; index < frames && stopRequested == 0; ++index) {
         const WireFrame frame = source.FrameAt(index);
         const double start = static_cast<double>(index) / options.rate;
         for (std::size_t i = 0; i < frame.size; ++i) {

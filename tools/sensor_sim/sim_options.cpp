@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,8 +32,8 @@ private:
         else if (option == "--device") SetOutput(SimOutput::Device, Value(option));
         else if (option == "--recording") SetOutput(SimOutput::Recording, Value(option));
         else if (option == "--no-sync") o.sync = false;
-        else if (option == "--rate") o.rate = PositiveNumber(option);
-        else if (option == "--seconds") o.seconds = PositiveNumber(option);
+        else if (option == "--rate") o.rate = Rate(option);
+        else if (option == "--seconds") o.seconds = Seconds(option);
         else if (option == "--frames") o.frames = Count(option);
         else if (option == "--noise") o.noise = Noise(option);
         else if (option == "--seed") Seed(option);
@@ -54,34 +55,45 @@ private:
         result.options.path = path;
     }
 
-    double PositiveNumber(const std::string& option) {
+    // A number from `least` to `most`; the message gives the range in `range`'s words.
+    double NumberIn(const std::string& option, double least, double most, const std::string& range) {
         const std::string text = Value(option);
         double value = 0.0;
-        if (!ParseNumber(text, value) || !std::isfinite(value) || value <= 0.0) {
-            Fail(option + " wants a number above 0, not '" + text + "'");
+        if (!ParseNumber(text, value) || !(value >= least && value <= most)) {
+            Fail(option + " wants " + range + ", not '" + text + "'");
         }
         return value;
+    }
+
+    // The upper end is what the line carries, checked once --no-sync is known.
+    double Rate(const std::string& option) {
+        return NumberIn(option, minimumRate, std::numeric_limits<double>::max(),
+                        "a number of frames per second from 0.1 to 106 (120 with --no-sync)");
+    }
+
+    double Seconds(const std::string& option) {
+        return NumberIn(option, std::numeric_limits<double>::denorm_min(), longestRunSeconds,
+                        "a number of seconds above 0 and at most 31536000 (a year)");
     }
 
     long Count(const std::string& option) {
         const std::string text = Value(option);
         long value = 0;
-        if (!ParseNumber(text, value) || value <= 0) Fail(option + " wants a whole number above 0, not '" + text + "'");
-        return value;
-    }
-
-    double Noise(const std::string& option) {
-        const std::string text = Value(option);
-        double value = 0.0;
-        if (!ParseNumber(text, value) || !std::isfinite(value) || value < 0.0 || value > 1023.0) {
-            Fail(option + " wants a number of counts from 0 to 1023, not '" + text + "'");
+        if (!ParseNumber(text, value) || value <= 0) {
+            Fail(option + " wants a whole number above 0 (at most a year of frames), not '" + text + "'");
         }
         return value;
     }
 
+    double Noise(const std::string& option) {
+        return NumberIn(option, 0.0, 1023.0, "a number of counts from 0 to 1023");
+    }
+
     void Seed(const std::string& option) {
         const std::string text = Value(option);
-        if (!ParseNumber(text, result.options.seed)) Fail(option + " wants a whole number, not '" + text + "'");
+        if (!ParseNumber(text, result.options.seed)) {
+            Fail(option + " wants a whole number from 0 to 18446744073709551615, not '" + text + "'");
+        }
     }
 
     void Motion(const std::string& option) {
@@ -100,6 +112,10 @@ private:
                  std::to_string(static_cast<int>(most)) + " frames/s");
         } else if (o.seconds && o.frames) {
             Fail("give --seconds or --frames, not both");
+        } else if (o.frames && static_cast<double>(*o.frames) / o.rate > longestRunSeconds) {
+            Fail("--frames " + std::to_string(*o.frames) + " at " + Text(o.rate) +
+                 " frames/s last more than a year: at most " +
+                 std::to_string(static_cast<long>(longestRunSeconds * o.rate)) + " frames");
         } else if (o.output == SimOutput::None) {
             Fail("choose an output: --pty, --device PATH or --recording FILE");
         } else if (o.output == SimOutput::Recording && !o.FrameLimit()) {
@@ -141,12 +157,14 @@ const char* SimUsage() {
            "Output (one of):\n"
            "  --pty              make a pseudo-terminal, print its path on the first line and\n"
            "                     stream to it in real time; stops when its reader closes it\n"
-           "  --device PATH      stream in real time to a serial device or terminal\n"
+           "  --device PATH      stream in real time to a serial device or terminal (a\n"
+           "                     character device; anything else is refused)\n"
            "  --recording FILE   write a recording file instead (one line per 1/60 s tick)\n"
            "\n"
            "Options:\n"
-           "  --rate HZ          frames per second (default 50; at most 106, 120 with --no-sync)\n"
-           "  --seconds S        stop after S seconds of frames\n"
+           "  --rate HZ          frames per second, from 0.1 (default 50; at most 106, 120\n"
+           "                     with --no-sync)\n"
+           "  --seconds S        stop after S seconds of frames (at most a year)\n"
            "  --frames N         stop after N frames (default: until SIGINT or SIGTERM)\n"
            "  --motion NAME      still or wave (default wave)\n"
            "  --noise COUNTS     standard deviation of the readings' noise (default 1)\n"

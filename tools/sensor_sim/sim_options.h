@@ -34,6 +34,10 @@ struct ParsedOptions {
 
 // At 9600 baud with one start and one stop bit the line carries 960 bytes per second.
 inline constexpr double lineBytesPerSecond = 9600.0 / 10.0;
+// Bounds that keep every frame's due time and count within the clock's and a long's range:
+// a frame at least every ten seconds, a run of at most a year.
+inline constexpr double minimumRate = 0.1;
+inline constexpr double longestRunSeconds = 365.0 * 24 * 3600;
 
 ParsedOptions ParseSimOptions(const std::vector<std::string>& arguments);
 
