@@ -19,6 +19,7 @@
 #include "support/draw_capture.h"
 #include "support/process.h"
 #include "support/sensor_line.h"
+#include "ui/button.h"
 #include "ui/graph.h"
 
 namespace {
@@ -403,6 +404,54 @@ TEST_F(LiveFreezeTest, AReplayEndsTheFreezeAndSpaceDoesNotFreezeIt) {
     recordingFile.Close();
     recordingState = RecordingState::Idle;
     replayFinished = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TickNotices, AOneOffFadesAfterSixHundredTicks) {
+    for (int i = 0; i < Notices::kFlashTicks; ++i) notices.Tick();  // what earlier tests left
+    notices.Flash("one-off");
+    for (int i = 0; i < Notices::kFlashTicks - 1; ++i) Tick();
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"one-off"});
+    Tick();
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{});
+}
+
+// A name taken by a folder: "Start Log" says why and leaves nothing to save.
+TEST(StartLogWithoutItsFile, StaysIdleWithSaveLogUnavailable) {
+    std::filesystem::remove(kWorkingLogName);
+    std::filesystem::create_directory(kWorkingLogName);
+    saveLogButton->Enable();
+    StartLogAction();
+    const std::string expected = std::string("Could not create ") + kWorkingLogName + ": Is a directory";
+    EXPECT_EQ(recordingState, RecordingState::Idle);
+    EXPECT_TRUE(saveLogButton->disabled);
+    EXPECT_EQ(ConsoleLines().back(), expected);
+    EXPECT_EQ(notices.Texts().back(), expected);
+    std::filesystem::remove(kWorkingLogName);
+    for (int i = 0; i < Notices::kFlashTicks; ++i) notices.Tick();
+}
+
+// Failed writes are shown for as long as that recording lasts; a new one starts clean.
+TEST(RecordingOnAFullDisk, IsShownUntilANewRecordingStarts) {
+    std::filesystem::remove(kWorkingLogName);
+    std::filesystem::create_symlink("/dev/full", kWorkingLogName);
+    StartLogAction();
+    const std::string incomplete =
+        std::string("Recording incomplete: Could not write ") + kWorkingLogName + ": No space left on device";
+    byteBuffer[0] = 7;
+    byteCount = 1;
+    RecordStep();
+    FlushTickOutput();
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{incomplete});
+    std::filesystem::remove(kWorkingLogName);
+    StartLogAction();
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{});
+    recordingFile.Close();
+    recordingState = RecordingState::Idle;
+    std::filesystem::remove(kWorkingLogName);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/child_process.h"
 #include "support/png_image.h"
 #include "support/port_words.h"
 #include "support/process.h"
+#include "support/recording_line.h"
+#include "support/sensor_line.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +258,40 @@ TEST(FaultFiles, SaveOntoAFullDiskLeavesTheTargetAsItWas) {
     EXPECT_EQ(lines[4], std::string("Could not save ") + kWorkingLog + " to " + target + ": No space left on device");
     EXPECT_EQ(ReadWholeFile(target), kKnownFrameRecord);
     EXPECT_EQ(std::distance(fs::directory_iterator(disk.Path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The disk fills while recording: said once and shown until the recording ends; "Save Log"
+// then keeps what was stored and says it is incomplete.
+TEST(FaultFiles, ARecordingOntoAFullDiskIsSavedAsIncomplete) {
+    SmallDisk disk(8 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    TempDir dir;
+    fs::create_symlink(disk.File("recording.txt"), dir.File(kWorkingLog));
+    const std::string saved = dir.File("saved.txt");
+    WriteWholeFile(dir.File("input.txt"), StartLogAt(1) + SaveLogAt(90, saved));
+    SensorLine sensor;
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "100"},
+                         dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(disk.File("recording.txt")); }, 10.0)) << program.Output();
+    ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(SampleFrames(400)))) << program.Output();  // 3 times the disk
+    const ChildExit exit = program.Wait(20.0);
+    ASSERT_EQ(exit.exitStatus, 0) << program.Output();
+
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(count(std::string("Could not write ") + kWorkingLog + ": No space left on device"), 1);
+    EXPECT_EQ(count("Saved " + saved +
+                    ", but it is incomplete: the recording could not all be written (No space left on device)"),
+              1);
+    const std::vector<std::string> records = ReadLines(saved);
+    ASSERT_GT(records.size(), 5u);  // a busy tick's line is about 1 KB
+    EXPECT_LE(fs::file_size(saved), 8u * 1024);
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(IsRecordingLine(records[i])) << records[i];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Stop signals arriving while a recording runs: the program ends normally and the recording
-// is complete, closed with its empty line, and replays to the same frames.
+// Signals arriving while a recording runs: a stop signal ends the program normally with the
+// recording complete, closed with its empty line; a kill loses at most the tick in progress.
+// Either recording replays to the frames the program showed.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -40,18 +41,38 @@ std::string SignalName(const testing::TestParamInfo<int>& signal) {
     return sigabbrev_np(signal.param);
 }
 
+// The program on the sensor line with "Start Log" clicked in its first ticks, running until
+// it is stopped.
+ChildProcess StartRecording(const SensorLine& sensor, const TempDir& dir) {
+    WriteWholeFile(dir.File("input.txt"), "1 mouse 55 738\n1 down 0\n2 up 0\n");
+    return ChildProcess(BuildProgram("tarvane"),
+                        {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "100000"},
+                        dir.Path());
+}
+
+// Whether the working file appeared: "Start Log" was clicked.
+bool RecordingStarted(const TempDir& dir) {
+    return WaitUntil([&] { return std::filesystem::exists(dir.File(kWorkingLog)); }, 10.0);
+}
+
+// The frames a replay of the working file in `dir` prints, with `records` its line count.
+std::vector<std::string> ReplayedFrames(const TempDir& dir, std::size_t records) {
+    const ProcessResult replay = RunProcess(
+        BuildProgram("tarvane"),
+        {"--headless", "--fast", "--port", "/dev/no-such-port", "--replay", kWorkingLog, "--ticks",
+         std::to_string(records + 3)},
+        dir.Path());
+    EXPECT_EQ(replay.exitStatus, 0) << replay.output;
+    return FrameLinesOf(ReadLines(dir.File("consoleLog.txt")));
+}
+
 class FaultSignal : public testing::TestWithParam<int> {};
 
 TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
     SensorLine sensor;
     TempDir dir;
-    // "Start Log" clicked in the first ticks; the run lasts until the signal.
-    WriteWholeFile(dir.File("input.txt"), "1 mouse 55 738\n1 down 0\n2 up 0\n");
-    ChildProcess program(BuildProgram("tarvane"),
-                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "100000"},
-                         dir.Path());
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File(kWorkingLog)); }, 10.0))
-        << "the recording did not start: " << program.Output();
+    ChildProcess program = StartRecording(sensor, dir);
+    ASSERT_TRUE(RecordingStarted(dir)) << program.Output();
     std::vector<SensorReadings> sent;
     // Separate bursts give separate record lines; the last frame stops half-way.
     for (int burst = 0; burst < 3; ++burst) {
@@ -76,15 +97,32 @@ TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
     ASSERT_GE(records.size(), 5u) << recording;
     for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(IsRecordingLine(records[i])) << records[i];
 
-    const ProcessResult replay = RunProcess(
-        BuildProgram("tarvane"),
-        {"--headless", "--fast", "--port", "/dev/no-such-port", "--replay", kWorkingLog, "--ticks",
-         std::to_string(records.size() + 3)},
-        dir.Path());
-    ASSERT_EQ(replay.exitStatus, 0) << replay.output;
-    EXPECT_EQ(FrameLinesOf(ReadLines(dir.File("consoleLog.txt"))), expectedFrames);
+    EXPECT_EQ(ReplayedFrames(dir, records.size()), expectedFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignals, FaultSignal, testing::Values(SIGTERM, SIGINT, SIGHUP), SignalName);
+
+// Killed outright, the program writes nothing more: what its finished ticks took in must be in
+// the files already. The console copy shows a tick's frames only once the tick is over, so once
+// it shows every frame sent, the recording must hold them all.
+TEST(FaultKill, EveryFrameOfTheFinishedTicksIsInTheRecording) {
+    SensorLine sensor;
+    TempDir dir;
+    ChildProcess program = StartRecording(sensor, dir);
+    ASSERT_TRUE(RecordingStarted(dir)) << program.Output();
+    std::vector<std::string> expectedFrames;
+    for (int burst = 0; burst < 4; ++burst) {
+        const std::vector<SensorReadings> frames = SampleFrames(3 + burst);
+        for (const SensorReadings& readings : frames) expectedFrames.push_back(FrameConsoleLine(readings));
+        ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(frames))) << program.Output();
+    }
+    const bool allShown = WaitUntil(
+        [&] { return FrameLinesOf(ReadLines(dir.File("consoleLog.txt"))).size() == expectedFrames.size(); }, 10.0);
+    program.Signal(SIGKILL);
+    program.Wait(10.0);
+    ASSERT_TRUE(allShown) << "the console copy holds " << FrameLinesOf(ReadLines(dir.File("consoleLog.txt"))).size()
+                          << " of " << expectedFrames.size() << " frames";
+    EXPECT_EQ(ReplayedFrames(dir, ReadLines(dir.File(kWorkingLog)).size()), expectedFrames);
+}
 
 }  // namespace

@@ -1,0 +1,75 @@
+// What a replay is given that is no recording: devices, FIFOs, paths too long for the system,
+// and a file of gigabytes without a line end. Opening never blocks, nothing crashes, and the
+// program still ends at once when asked.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/process.h"
+
+namespace {
+
+// The replay chosen in the "Run Log" dialog at tick 1, in a fast headless run of a few ticks.
+ProcessResult ReplayChosenInTheDialog(const TempDir& dir, const std::string& path) {
+    WriteWholeFile(dir.File("input.txt"), "1 dialog " + path + "\n1 mouse 255 738\n1 down 0\n2 up 0\n");
+    return RunProcess(BuildProgram("tarvane"),
+                      {"--headless", "--fast", "--port", "/dev/no-such-port", "--input", "input.txt", "--ticks", "6"},
+                      dir.Path(), 20.0);
+}
+
+TEST(FaultReplaySource, WhatIsNoRegularFileIsRefusedInClearWords) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string longPath = dir.File(std::string(8100, 'p'));
+    struct Case {
+        std::string path;
+        std::string line;  // on the console
+    };
+    const Case cases[] = {
+        {"/dev/zero", "Could not open /dev/zero: not a regular file"},
+        {fifo, "Could not open " + fifo + ": not a regular file"},
+        // The console cuts a line to what it can hold.
+        {longPath, ("Could not open " + longPath).substr(0, 8023)},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = ReplayChosenInTheDialog(dir, c.path);
+        ASSERT_FALSE(run.timedOut) << c.path.substr(0, 80);
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.line.substr(0, 80);
+    }
+}
+
+// 3 GiB that take no disk space, all one line: read a few megabytes a tick, so a stop signal
+// ends the program as soon as it would without the replay.
+TEST(FaultReplaySource, AHugeLineDoesNotKeepAStopSignalWaiting) {
+    TempDir dir;
+    const std::string huge = dir.File("huge.txt");
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{3} << 30), 0);
+    close(fd);
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", "/dev/no-such-port", "--replay", huge, "--ticks", "100000"},
+                         dir.Path());
+    // Start-up's lines reach the console copy at the end of the first tick.
+    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 10.0))
+        << program.Output();
+    usleep(300 * 1000);  // well into the line
+    const double signalled = MonotonicSeconds();
+    program.Signal(SIGTERM);
+    const ChildExit exit = program.Wait(10.0);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
+    EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
+}
+
+}  // namespace
