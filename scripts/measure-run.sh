@@ -6,9 +6,11 @@
 #
 #   scripts/measure-run.sh [--window [--sdl-opengl]] [--seconds S] [--build DIR]
 #
-#   --window        run in the real SDL window on a private Xvfb server (default: --headless)
-#   --sdl-opengl    with --window: present through OpenGL instead of the program's default
-#                   software copy (on Xvfb, OpenGL is Mesa's software rasteriser llvmpipe)
+#   --window        run in the real SDL window on a private Xvfb server and, side by side, the
+#                   same run headless; prints both and the ratio of the window run (with the
+#                   X server) to the headless one (default: headless only)
+#   --sdl-opengl    with --window: put OpenGL behind the window's surface instead of the
+#                   program's default plain copy (on Xvfb, Mesa's software rasteriser llvmpipe)
 #   --seconds S     length of the run (default 60)
 #   --build DIR     the build directory holding tarvane and tarvane-sensor-sim (default build)
 set -euo pipefail
@@ -52,69 +54,82 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The sensor: its first output line is the pseudo-terminal's path.
-"$simulator" --pty --rate 100 >"$work/sim.out" 2>"$work/sim.err" &
-pids+=($!)
-port=""
-for _ in $(seq 50); do
-  port=$(head -n 1 "$work/sim.out")
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "measure-run: the simulator gave no port: $(cat "$work/sim.err")" >&2; exit 1; }
+# Starts a simulated sensor for one run, its output in folder $1, and sets `port` to its
+# pseudo-terminal (the simulator's first output line).
+start_sensor() {
+  mkdir -p "$1"
+  "$simulator" --pty --rate 100 >"$1/sim.out" 2>"$1/sim.err" &
+  pids+=($!)
+  port=""
+  for _ in $(seq 50); do
+    port=$(head -n 1 "$1/sim.out")
+    [[ -n "$port" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$port" ]] || { echo "measure-run: the simulator gave no port: $(cat "$1/sim.err")" >&2; exit 1; }
+}
 
 ticks=$((seconds * 60))
 cpu_model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
 echo "machine: $(hostname), $cpu_model, $(nproc) cores"
-echo "run: $seconds s paced ($ticks ticks), sensor at 100 frames/s on $port, graphs and console shown"
+echo "run: $seconds s paced ($ticks ticks), sensor at 100 frames/s, graphs and console shown"
 
 # CPU seconds (user + system) a process has used so far.
 cpu_seconds() {
   awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / hz }' "/proc/$1/stat"
 }
 
-if $window; then
+# The headless run in folder $1 on port $2; keys 0, 9 and the grave accent come from a script.
+run_headless() {
+  printf '1 key 0x0B\n2 key 0x0A\n3 key 0x29\n' >"$1/keys.txt"
+  ( cd "$1" && /usr/bin/time -f '%U %S %e %M' -o "$1/time.txt" \
+      "$program" --headless --port "$2" --input "$1/keys.txt" --ticks "$ticks" \
+      --screenshot "$1/last.png" ) || { echo "measure-run: tarvane --headless failed" >&2; return 1; }
+}
+
+# The window run in folder $1 on port $2, on a private Xvfb whose CPU use it adds up.
+run_window() {
   if $sdl_opengl; then
     export SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
   fi
-  display_number=$((90 + RANDOM % 400))
-  Xvfb ":$display_number" -screen 0 1280x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
+  local display_number=$((90 + RANDOM % 400))
+  # Larger than the window, so that it starts at its own size.
+  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+  local xvfb=$!
   pids+=("$xvfb")
   export DISPLAY=":$display_number"
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  local xvfb_before
   xvfb_before=$(cpu_seconds "$xvfb")
-  ( cd "$work" && /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" \
-      "$program" --port "$port" --ticks "$ticks" --screenshot "$work/last.png" ) &
-  run=$!
+  ( cd "$1" && /usr/bin/time -f '%U %S %e %M' -o "$1/time.txt" \
+      "$program" --port "$2" --ticks "$ticks" --screenshot "$1/last.png" ) &
+  local run=$!
   # Keys go to the window under the pointer (no window manager): 0 shows the graphs, 9
   # enables them all, the grave accent shows the console.
-  window_id=""
+  local window_id=""
   for _ in $(seq 100); do
     window_id=$(xdotool search --name '^Tarvane$' 2>/dev/null | head -n 1) && [[ -n "$window_id" ]] && break
     sleep 0.1
   done
-  [[ -n "$window_id" ]] || { echo "measure-run: the window did not appear" >&2; exit 1; }
+  [[ -n "$window_id" ]] || { echo "measure-run: the window did not appear" >&2; return 1; }
   if grep -q swrast_dri "/proc/$(xdotool getwindowpid "$window_id")/maps" 2>/dev/null; then
-    echo "mode: SDL window on Xvfb, drawn through OpenGL in Mesa's software rasteriser (llvmpipe)"
+    echo "window mode: SDL window on Xvfb, drawn through OpenGL in Mesa's software rasteriser (llvmpipe)"
   else
-    echo "mode: SDL window on Xvfb, SDL software renderer, no OpenGL"
+    echo "window mode: SDL window on Xvfb, one copy into the window's shared-memory surface, no OpenGL"
   fi
   xdotool mousemove --window "$window_id" 700 400 windowfocus --sync "$window_id" key 0 9 grave
-  wait "$run" || { echo "measure-run: tarvane failed" >&2; exit 1; }
+  wait "$run" || { echo "measure-run: tarvane failed" >&2; return 1; }
+  local xvfb_after
   xvfb_after=$(cpu_seconds "$xvfb")
-else
-  echo "mode: headless"
-  printf '1 key 0x0B\n2 key 0x0A\n3 key 0x29\n' >"$work/keys.txt"
-  ( cd "$work" && /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" \
-      "$program" --headless --port "$port" --input "$work/keys.txt" --ticks "$ticks" \
-      --screenshot "$work/last.png" ) || { echo "measure-run: tarvane failed" >&2; exit 1; }
-fi
+  awk -v b="$xvfb_before" -v a="$xvfb_after" 'BEGIN { printf "%.2f\n", a - b }' >"$1/xvfb-cpu.txt"
+}
 
-# The run must have been the one described: frames came in, and the last frame shows the
-# graphs' blue axis and the console's panel over the grey view.
-frames=$(grep -c '^[0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*$' "$work/consoleLog.txt" || true)
-shown=$(python3 - "$work/last.png" <<'EOF'
+# The run in folder $1 must have been the one described: frames came in, and the last frame
+# shows the graphs' blue axis and the console's panel over the grey view.
+check_run() {
+  local frames shown
+  frames=$(grep -c '^[0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*, [0-9.]*$' "$1/consoleLog.txt" || true)
+  shown=$(python3 - "$1/last.png" <<'EOF'
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 pos, chunks = 8, {}
@@ -143,15 +158,48 @@ console = pixel(480, 400) == (143, 162, 176)  # the panel's colour at half over 
 print("graphs" if graphs else "no graphs", "console" if console else "no console")
 EOF
 )
-echo "frames received: $frames (of about $((seconds * 100))); last frame: $shown"
+  echo "$2: frames received: $frames (of about $((seconds * 100))); last frame: $shown"
+}
 
-read -r user system elapsed max_rss_kib <"$work/time.txt"
-awk -v u="$user" -v s="$system" -v e="$elapsed" -v m="$max_rss_kib" 'BEGIN {
-  printf "tarvane CPU: %.1f %% of one core (user %.2f s + system %.2f s over %.2f s wall)\n", 100 * (u + s) / e, u, s, e
-  printf "tarvane peak memory: %.1f MiB (max RSS)\n", m / 1024
-}'
-if $window; then
-  awk -v b="$xvfb_before" -v a="$xvfb_after" -v e="$elapsed" 'BEGIN {
-    printf "Xvfb CPU meanwhile: %.1f %% of one core\n", 100 * (a - b) / e
+# CPU use in percent of one core and peak memory of the run in folder $1, named $2; the CPU
+# percentage goes to $1/cpu.txt.
+report_run() {
+  local user system elapsed max_rss_kib
+  read -r user system elapsed max_rss_kib <"$1/time.txt"
+  awk -v u="$user" -v s="$system" -v e="$elapsed" -v m="$max_rss_kib" -v name="$2" 'BEGIN {
+    printf "%s CPU: %.1f %% of one core (user %.2f s + system %.2f s over %.2f s wall)\n", name, 100 * (u + s) / e, u, s, e
+    printf "%s peak memory: %.1f MiB (max RSS)\n", name, m / 1024
   }'
+  awk -v u="$user" -v s="$system" -v e="$elapsed" 'BEGIN { printf "%.3f\n", 100 * (u + s) / e }' >"$1/cpu.txt"
+  echo "$elapsed" >"$1/elapsed.txt"
+}
+
+if ! $window; then
+  echo "mode: headless"
+  start_sensor "$work/headless"
+  run_headless "$work/headless" "$port" || exit 1
+  check_run "$work/headless" "headless"
+  report_run "$work/headless" "tarvane"
+  exit 0
 fi
+
+# In the window, and headless side by side in the same run, each on a sensor of its own, so
+# that both see the same machine.
+echo "mode: in the window and headless side by side"
+start_sensor "$work/window"
+window_port=$port
+start_sensor "$work/headless"
+run_headless "$work/headless" "$port" &
+headless_run=$!
+run_window "$work/window" "$window_port" || exit 1
+wait "$headless_run" || exit 1
+check_run "$work/window" "window"
+check_run "$work/headless" "headless"
+report_run "$work/window" "tarvane in the window"
+report_run "$work/headless" "tarvane headless"
+awk -v x="$(cat "$work/window/xvfb-cpu.txt")" -v e="$(cat "$work/window/elapsed.txt")" \
+    -v w="$(cat "$work/window/cpu.txt")" -v h="$(cat "$work/headless/cpu.txt")" 'BEGIN {
+  xvfb = 100 * x / e
+  printf "Xvfb CPU meanwhile: %.1f %% of one core\n", xvfb
+  printf "tarvane in the window + Xvfb: %.1f %% of one core, %.2f times tarvane headless (%.1f %%)\n", w + xvfb, (w + xvfb) / h, h
+}'
