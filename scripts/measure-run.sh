@@ -92,12 +92,14 @@ run_window() {
   if $sdl_opengl; then
     export SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
   fi
-  local display_number=$((90 + RANDOM % 400))
-  # Larger than the window, so that it starts at its own size.
-  Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+  # Larger than the window, so that it starts at its own size; Xvfb picks a free display
+  # and names it on descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$1/display.txt" >"$1/xvfb.log" 2>&1 &
   local xvfb=$!
   pids+=("$xvfb")
-  export DISPLAY=":$display_number"
+  for _ in $(seq 100); do [[ -s "$1/display.txt" ]] && break; sleep 0.1; done
+  [[ -s "$1/display.txt" ]] || { echo "measure-run: Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$1/display.txt")"
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
   local xvfb_before
   xvfb_before=$(cpu_seconds "$xvfb")

@@ -299,4 +299,17 @@ TEST_F(DesktopWindow, StartsScaledDownToFitASmallScreen) {
     }
 }
 
+TEST_F(DesktopWindow, AWindowShownAgainShowsItsWholePictureAgain) {
+    // Without a sensor nothing moves, so only the whole picture sent afresh can fill the window
+    // once the server has forgotten its pixels.
+    ASSERT_TRUE(Start(WithoutSensor()));
+    ASSERT_TRUE(AwaitSteadyScreen("the picture at rest"));
+    const Screenshot before = LastShot();
+    const std::string window = std::to_string(App().Window());
+    App().Session().Xdotool({"windowunmap", "--sync", window});
+    App().Session().Xdotool({"windowmap", "--sync", window});
+    EXPECT_TRUE(AwaitScreen([&](const Screenshot& shot) { return DifferingPixels(before, shot, {0, 0, 1280, 768}) == 0; },
+                            "the same picture as before the window was hidden"));
+}
+
 }  // namespace
