@@ -93,6 +93,23 @@ std::int32_t LogFile::ReadRecord(std::uint8_t* buffer, std::size_t byteBudget) {
     return 0;
 }
 
+std::int64_t LogFile::Position() {
+    if (!file.is_open() || atEnd) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(file.tellg());
+}
+
+bool LogFile::SeekTo(std::int64_t position) {
+    if (!file.is_open() || position < 0) {
+        return false;
+    }
+    file.clear();
+    atEnd = false;
+    lineOpen = false;
+    return static_cast<bool>(file.seekg(position));
+}
+
 void LogFile::StartLine() {
     text.clear();
     textEnded = false;

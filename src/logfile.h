@@ -45,6 +45,10 @@ public:
     std::int32_t ReadRecord(std::uint8_t* buffer, std::size_t byteBudget = kWholeLine);
     bool LineUnfinished() const { return lineOpen; }
     bool AtEnd() const { return atEnd; }
+    // Where the next line of a file open for reading begins, -1 when that is not known; and
+    // back to such a place, which also ends the end of the data.
+    std::int64_t Position();
+    bool SeekTo(std::int64_t position);
     bool IsOpen() const { return file.is_open(); }
 
 private:

@@ -1,13 +1,59 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "app/replay_transport.h"
 
 namespace {
 
-bool ParseTickCount(const std::string& text, long& ticks) {
+template <typename Number>
+bool ParseWhole(const std::string& text, Number& number) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, ticks);
-    return ec == std::errc() && ptr == end && ticks >= 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ReadTicks(const std::string& text, CommandLine& options) {
+    return ParseWhole(text, options.ticks) && options.ticks >= 0;
+}
+
+bool ReadSpeed(const std::string& text, CommandLine& options) {
+    double factor = 0.0;
+    if (!ParseWhole(text, factor)) return false;
+    options.replaySpeed = ReplayTransport::SpeedOf(factor);
+    return options.replaySpeed >= 0;
+}
+
+// Seconds into the recording, 60 lines a second, to the nearest line.
+bool ReadStart(const std::string& text, CommandLine& options) {
+    double seconds = 0.0;
+    if (!ParseWhole(text, seconds) || !(seconds >= 0.0) || std::isinf(seconds)) return false;
+    const double lines = std::round(seconds * 60.0);
+    constexpr double kLast = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+    options.replayStartLine =
+        lines >= kLast ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(lines);
+    return true;
+}
+
+// Options whose value is a number: how it is read and what it must be.
+struct NumberOption {
+    const char* name;
+    bool (*read)(const std::string& text, CommandLine& options);
+    const char* wanted;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--ticks", ReadTicks, "a whole number of ticks"},
+    {"--speed", ReadSpeed, "one of 0.25, 0.5, 1, 2, 4 or 8"},
+    {"--start", ReadStart, "a number of seconds, 0 or more"}};
+
+const NumberOption* NumberTarget(const std::string& option) {
+    for (const NumberOption& number : kNumberOptions) {
+        if (option == number.name) return &number;
+    }
+    return nullptr;
 }
 
 // Options that take a value: where the value goes.
@@ -29,11 +75,18 @@ bool* FlagTarget(const std::string& option, CommandLine& options) {
     if (option == "--help" || option == "-h") return &options.help;
     if (option == "--version") return &options.version;
     if (option == "--list-ports") return &options.listPorts;
+    if (option == "--paused") return &options.replayPaused;
     return nullptr;
 }
 
-std::string CheckCombination(const CommandLine& options, bool portGiven) {
+// The options that only say how a replay runs.
+bool IsReplayOption(const std::string& option) {
+    return option == "--speed" || option == "--start" || option == "--paused";
+}
+
+std::string CheckCombination(const CommandLine& options, bool portGiven, const std::string& replayOption) {
     if (options.fast && !options.headless) return "--fast needs --headless";
+    if (!replayOption.empty() && options.replay.empty()) return replayOption + " needs --replay";
     if (!options.inputScript.empty() && !options.headless) return "--input needs --headless";
     if (options.demo && portGiven) return "--demo and --port cannot be used together";
     return {};
@@ -45,15 +98,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineResult result;
     CommandLine& options = result.options;
     bool portGiven = false;
+    std::string replayOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        if (IsReplayOption(option) && replayOption.empty()) replayOption = option;
         if (bool* flag = FlagTarget(option, options)) {
             *flag = true;
             continue;
         }
-        const bool isTicks = option == "--ticks";
+        const NumberOption* number = NumberTarget(option);
         std::string* target = ValueTarget(option, options);
-        if (target == nullptr && !isTicks) {
+        if (target == nullptr && number == nullptr) {
             result.error = "unknown option '" + option + "'";
             return result;
         }
@@ -62,9 +117,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             return result;
         }
         const std::string& value = arguments[++i];
-        if (isTicks) {
-            if (!ParseTickCount(value, options.ticks)) {
-                result.error = "--ticks needs a whole number of ticks, not '" + value + "'";
+        if (number != nullptr) {
+            if (!number->read(value, options)) {
+                result.error = option + " needs " + number->wanted + ", not '" + value + "'";
                 return result;
             }
             continue;
@@ -72,7 +127,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         *target = value;
         portGiven = portGiven || option == "--port";
     }
-    result.error = CheckCombination(options, portGiven);
+    result.error = CheckCombination(options, portGiven, replayOption);
     result.ok = result.error.empty();
     return result;
 }
@@ -83,6 +138,7 @@ std::string UsageText() {
            "\n"
            "  --port NAME        serial port of the sensor (default COM1 = /dev/ttyS0;\n"
            "                     COMn means /dev/ttyS(n-1), auto the one USB serial adapter,\n"
+           "                     none no port at all (for replaying),\n"
            "                     anything else is a device path)\n"
            "  --list-ports       list the machine's serial ports and exit\n"
            "  --reconnect        after a read error, reopen the port about once a second\n"
@@ -90,6 +146,9 @@ std::string UsageText() {
            "  --replay FILE      start by replaying a recording\n"
            "  --csv FILE         write the model's numbers, one CSV row per decoded frame, as\n"
            "                     tarvane-export does (live: frames and ticks since start)\n"
+           "  --speed X          with --replay: replay speed 0.25, 0.5, 1, 2, 4 or 8 (default 1)\n"
+           "  --start SECONDS    with --replay: start that far into the recording\n"
+           "  --paused           with --replay: start paused\n"
            "  --headless         run without a window (for tests and automation)\n"
            "  --ticks N          end after N ticks (60 ticks per second)\n"
            "  --fast             headless only: run ticks back to back\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct CommandLine {
     std::string replay;
     std::string csv;
     std::string workFolder;  // empty: the folder the program was started in
+    // How the replay starts: an index into the speeds x1/4 ... x8, the line to start from.
+    int replaySpeed = 2;
+    std::uint64_t replayStartLine = 0;
+    bool replayPaused = false;
 };
 
 struct CommandLineResult {

@@ -2,6 +2,7 @@
 #include "app/callbacks.h"
 #include "app/live_freeze.h"
 #include "app/readouts.h"
+#include "app/replay_transport.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
@@ -49,6 +50,7 @@ void GameDraw() {
     DrawStatusLine(draw);
     DrawReadouts(liveFreeze.ShownNumbers(*lowerArmSegment));
     draw.EndScene();
+    if (recordingState == RecordingState::Replaying) DrawTransportBar(draw, replayTransport.View());
     liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
     debugConsole->Draw();

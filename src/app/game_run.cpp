@@ -3,9 +3,11 @@
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/csv_row.h"
+#include "app/frame_step.h"
 #include "app/live_csv.h"
 #include "app/live_freeze.h"
 #include "app/recording.h"
+#include "app/replay_transport.h"
 #include "app/serial_link.h"
 #include "console.h"
 #include "engine/gamex.h"
@@ -18,25 +20,9 @@
 
 namespace {
 
-// The value each graph takes per frame, in the graphs' order.
-std::array<float, 12> GraphValues(const LowerArm& arm) {
-    return {arm.avgAccX,     arm.acceleration.y, arm.acceleration.z, arm.velocity.x,
-            arm.velocity.y,  arm.velocity.z,     arm.position.x,     arm.position.y,
-            arm.position.z,  arm.psi,            arm.phi,            arm.theta};
-}
-
 constexpr std::array<int, 12> kGraphKeys = {
     KeyCode::Digit1, KeyCode::Digit2, KeyCode::Digit3, KeyCode::Q, KeyCode::W, KeyCode::E,
     KeyCode::A,      KeyCode::S,      KeyCode::D,      KeyCode::Z, KeyCode::X, KeyCode::C};
-
-void TakeInBytes() {
-    if (recordingState == RecordingState::Replaying) {
-        HoldSensorBytes();
-        ReplayStep();
-    } else {
-        ReadSensorBytes();
-    }
-}
 
 // The frame line, "%f, %f, %f, %f, %f, %f" of the six channels. to_chars writes exactly what
 // "%f" writes and is several times faster, and a busy tick prints up to 28 of these lines.
@@ -58,17 +44,10 @@ void PrintFrameLine(const SensorFrame& frame) {
 }
 
 void HandleFrame() {
-    const Vector3& a1 = sensorFrame.accel1;
-    const Vector3& a2 = sensorFrame.accel2;
     PrintFrameLine(sensorFrame);
-    upperArmSegment->Update(a2);
-    lowerArmSegment->Update(a1);
-    figure->PoseShoulder(upperArmSegment->phi, upperArmSegment->theta);
-    figure->PoseElbow(lowerArmSegment->phi, lowerArmSegment->psi);
-    if (graphsHidden) return;
-    const auto values = GraphValues(*lowerArmSegment);
-    const auto graphs = GraphsInOrder();
-    for (std::size_t i = 0; i < graphs.size(); ++i) graphs[i]->Push(values[i]);
+    MoveArms(sensorFrame);
+    PoseFigureFromArms();
+    if (!graphsHidden) PushGraphValues();
 }
 
 // A replay's rows carry its place in the recording, a live run's the frames and ticks since start.
@@ -95,7 +74,24 @@ void WriteCsvRows() {
     }
 }
 
-void PollButtons() {
+// One port read, or as many recorded lines as the replay's speed takes this tick, each decoded
+// before the next is read.
+void TakeInAndDecode() {
+    if (recordingState != RecordingState::Replaying) {
+        ReadSensorBytes();
+        DecodeBytes();
+        return;
+    }
+    HoldSensorBytes();
+    byteCount = 0;
+    const int lines = replayTransport.LinesThisTick();
+    for (int i = 0; i < lines && recordingState == RecordingState::Replaying; ++i) {
+        ReplayStep();
+        DecodeBytes();
+    }
+}
+
+void PollEachButton() {
     if (startLogButton->Clicked()) StartLogAction();
     if (saveLogButton->Clicked()) SaveLogAction();
     // Polled first in any case, so a click while recording is used up and lost.
@@ -106,6 +102,16 @@ void PollButtons() {
         upperArmSegment->Reset();
         figure->ResetPose();
     }
+}
+
+// While the replay's track holds the mouse, the buttons see the left button up.
+void PollButtons() {
+    const bool trackHolds = replayTransport.FollowMouse();
+    bool& leftDown = GameX.Input().buttonDown[0];
+    const bool wasDown = leftDown;
+    leftDown = leftDown && !trackHolds;
+    PollEachButton();
+    leftDown = wasDown;
 }
 
 void TurnCamera() {
@@ -123,10 +129,14 @@ void TurnCamera() {
 }
 
 void AnswerKeys() {
+    // Space pauses a running replay, or else freezes the live picture: decided once, before
+    // a transport key can end the replay.
+    const bool replaying = recordingState == RecordingState::Replaying;
+    replayTransport.AnswerKeys();
     if (GameX.KeyPressed(KeyCode::Grave)) debugConsole->ToggleVisible();
     if (GameX.KeyPressed(KeyCode::Digit0)) graphsHidden = !graphsHidden;
     const auto graphs = GraphsInOrder();
-    if (GameX.KeyPressed(KeyCode::Space) && recordingState != RecordingState::Replaying) {
+    if (GameX.KeyPressed(KeyCode::Space) && !replaying) {
         liveFreeze.Toggle(graphs, *lowerArmSegment, *figure);
     }
     if (graphsHidden) return;
@@ -145,8 +155,7 @@ void GameRun() {
     ++tickNumber;
     for (Graph* graph : GraphsInOrder()) graph->SetClock(tickNumber);
     notices.Tick();
-    TakeInBytes();
-    DecodeBytes();
+    TakeInAndDecode();
     if (recordingState == RecordingState::Recording) RecordStep();
     PollButtons();
     // A replay shows its own picture from its start.

@@ -61,6 +61,9 @@ int Run(const CommandLine& options) {
     }
     appOptions.reconnect = options.reconnect;
     appOptions.replayFile = options.replay;
+    appOptions.replaySpeed = options.replaySpeed;
+    appOptions.replayStartLine = options.replayStartLine;
+    appOptions.replayPaused = options.replayPaused;
     GameX.Attach(platform.get(), &font);
     LoopOptions loop;
     loop.maxTicks = options.ticks;

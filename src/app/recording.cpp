@@ -8,6 +8,7 @@
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/file_replace.h"
+#include "app/replay_transport.h"
 #include "console.h"
 #include "engine/platform.h"
 #include "ui/button.h"
@@ -82,11 +83,16 @@ void ReplayStep() {
         ++replayLineNumber;
         return;
     }
+    EndReplay();
+}
+
+void EndReplay() {
     recordingFile.Close();
     replayFinished = true;
     recordingState = RecordingState::Idle;
     startLogButton->Enable();
     runLogButton->Enable();
+    replayTransport.End();
 }
 
 void RecordStep() {
@@ -138,6 +144,7 @@ void StartReplay(const std::string& path) {
     startLogButton->Disable();
     saveLogButton->Disable();
     runLogButton->Disable();
+    replayTransport.Begin(path);
 }
 
 void StartPendingReplay() {
@@ -146,4 +153,5 @@ void StartPendingReplay() {
     appOptions.replayFile.clear();
     fileDialog.fileName = path;
     StartReplay(path);
+    replayTransport.Configure({appOptions.replaySpeed, appOptions.replayStartLine, appOptions.replayPaused});
 }

@@ -8,6 +8,8 @@
 
 // While replaying, in place of the port read: one recorded line into byteBuffer.
 void ReplayStep();
+// Ends the replay as the end of its data does.
+void EndReplay();
 // While recording, after the decoding: this tick's bytes as one line.
 void RecordStep();
 

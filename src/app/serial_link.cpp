@@ -13,6 +13,7 @@
 namespace {
 
 std::unique_ptr<PortReconnector> reconnector;
+bool noPort = false;
 
 void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", line.c_str()); }
 
@@ -40,7 +41,14 @@ HResult ReadPortOrQueue() {
 
 }  // namespace
 
+const char* const kNoPortName = "none";
+
 void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
+    noPort = requestedName == kNoPortName;
+    if (noPort) {
+        debugConsole->PrintLine("No serial port (--port none).");
+        return;
+    }
     std::string portName = requestedName;
     if (requestedName == "auto") {
         const AutoPortChoice choice = ChooseAutoPort(ports());
@@ -65,6 +73,10 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
 }
 
 void ReadSensorBytes() {
+    if (noPort) {
+        byteCount = 0;
+        return;
+    }
     serialReader.Hold(false);
     // While the line is being brought back the port is closed: no read, no error per tick.
     if (reconnector && reconnector->Retrying()) {

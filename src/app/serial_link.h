@@ -9,6 +9,8 @@
 // "auto" names the one USB serial adapter among `ports`; a port that will not open is
 // explained in words on the console and on standard error.
 void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
+// The port name that asks for no port at all, for replaying only.
+extern const char* const kNoPortName;
 // Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console.
 void ReadSensorBytes();
 // For the ticks that do not read the port (a replay): only the newest bytes wait meanwhile.

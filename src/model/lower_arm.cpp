@@ -47,6 +47,16 @@ void LowerArm::Reset() {
     for (float& slot : accRing) slot = 0.0f;
 }
 
+LowerArm::FilterMemory LowerArm::Filter() {
+    return {filterPrevIn, filterPrevOut, filterCoefficient};
+}
+
+void LowerArm::SetFilter(const FilterMemory& memory) {
+    filterPrevIn = memory.prevIn;
+    filterPrevOut = memory.prevOut;
+    filterCoefficient = memory.coefficient;
+}
+
 void LowerArm::Update(Vector3 v) {
     acceleration = v - Vector3(kZeroLevel, kZeroLevel, kZeroLevel);
     // The tilt is taken from the readings before the dead band.

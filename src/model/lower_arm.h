@@ -21,6 +21,16 @@ public:
     // memory carry over on purpose.
     void Reset();
 
+    // The high-pass filter's memory, which every lower arm shares; kept and put back by
+    // whoever must rewind the model exactly.
+    struct FilterMemory {
+        float prevIn;
+        float prevOut;
+        float coefficient;
+    };
+    static FilterMemory Filter();
+    static void SetFilter(const FilterMemory& memory);
+
     float avgAccX = 0.0f;
     float accRing[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int ringIndex = 0;

@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/draw_capture.h"
 #include "support/process.h"
+#include "support/program_tick.h"
 #include "support/sensor_line.h"
 #include "ui/button.h"
 #include "ui/graph.h"
@@ -40,19 +41,6 @@ private:
 
 [[maybe_unused]] testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-// One tick with the given input; presses and movements last for that tick only.
-void Tick(const InputState& input = {}) {
-    GameX.Input() = input;
-    GameRun();
-    GameX.Input() = InputState{};
-}
-
-InputState Keys(std::initializer_list<int> codes) {
-    InputState input;
-    for (int code : codes) input.newlyPressed[code] = true;
-    return input;
-}
 
 InputState RightDrag(int dx, int dy, int wheel) {
     InputState input;
@@ -158,12 +146,6 @@ TEST_F(Keys_, EachGraphKeySwitchesItsOwnGraph) {
         EXPECT_EQ(Enabled(), expected) << "key " << i;
         Tick(Keys({keys[i]}));
     }
-}
-
-// The console's file copy so far.
-std::vector<std::string> ConsoleLines() {
-    std::fflush(nullptr);
-    return ReadLines("consoleLog.txt");
 }
 
 // A click of the left button at (x, y): down in one tick, up in the next, where it counts.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/replay_snapshot.h"
+#include "logfile.h"
+
+// Plays the next line of `file` through the decoder, the arms and the graphs without printing
+// or posing anything, advancing the replay position. false at the end of the data.
+bool PlayLineQuietly(LogFile& file);
+
+// The recording's length and checkpoints of the model along it, made by playing it quietly
+// from the state the replay began with. A checkpoint is a line boundary with its place in the
+// file and the state a straight replay has there, so a seek plays at most one spacing of lines.
+// The checkpoints thin out as the file grows, which bounds the memory whatever its length.
+class ReplayIndex {
+public:
+    struct Checkpoint {
+        std::int64_t offset;  // where the line after it begins
+        ReplaySnapshot state;
+    };
+
+    static constexpr std::size_t kMaxCheckpoints = 512;
+    static constexpr std::uint64_t kFirstSpacing = 1024;  // lines
+
+    // Starts over on `path` with the state the replay begins with. false when the file cannot
+    // be read; the index is then empty and complete.
+    bool Begin(const std::string& path, const ReplaySnapshot& start);
+    // Indexes up to `maxLines` more lines. Runs the program's own model objects, and leaves
+    // them exactly as it found them.
+    void Extend(std::uint64_t maxLines);
+    void Clear();
+
+    bool Complete() const { return complete; }
+    // Lines indexed so far: the recording's length once complete.
+    std::uint64_t Lines() const { return frontier.line; }
+    // The last checkpoint at or before `line`.
+    const Checkpoint& Before(std::uint64_t line) const;
+    std::size_t CheckpointCount() const { return checkpoints.size(); }
+
+private:
+    void AddCheckpoint();
+    void Thin();
+
+    LogFile reader;
+    ReplaySnapshot frontier{};
+    std::vector<Checkpoint> checkpoints;
+    std::uint64_t spacing = kFirstSpacing;
+    bool complete = true;
+};

@@ -1,0 +1,98 @@
+#include "app/replay_snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "model/upper_arm.h"
+#include "ui/graph.h"
+
+namespace {
+
+ReplaySnapshot::Motion MotionOf(const Segment& s) {
+    return {s.position, s.velocity, s.acceleration, s.phi, s.theta, s.psi};
+}
+
+void SetMotion(Segment& s, const ReplaySnapshot::Motion& m) {
+    s.position = m.position;
+    s.velocity = m.velocity;
+    s.acceleration = m.acceleration;
+    s.phi = m.phi;
+    s.theta = m.theta;
+    s.psi = m.psi;
+}
+
+ReplaySnapshot::Turn TurnOf(const LowerArm& arm) {
+    ReplaySnapshot::Turn turn{arm.avgAccX, {}, arm.ringIndex, arm.quietCount,
+                              arm.blockNegative, arm.blockPositive, LowerArm::Filter()};
+    std::copy(std::begin(arm.accRing), std::end(arm.accRing), turn.accRing);
+    return turn;
+}
+
+void SetTurn(LowerArm& arm, const ReplaySnapshot::Turn& turn) {
+    arm.avgAccX = turn.avgAccX;
+    std::copy(std::begin(turn.accRing), std::end(turn.accRing), arm.accRing);
+    arm.ringIndex = turn.ringIndex;
+    arm.quietCount = turn.quietCount;
+    arm.blockNegative = turn.blockNegative;
+    arm.blockPositive = turn.blockPositive;
+    LowerArm::SetFilter(turn.filter);
+}
+
+ReplaySnapshot::Chart ChartOf(const Graph& g) {
+    ReplaySnapshot::Chart chart{g.rows, g.oldest, g.next, g.seenMax, g.seenMin, g.warmedUp, {}};
+    std::memcpy(chart.rangeText, g.rangeText, sizeof(chart.rangeText));
+    return chart;
+}
+
+void SetChart(Graph& g, const ReplaySnapshot::Chart& chart) {
+    g.rows = chart.rows;
+    g.oldest = chart.oldest;
+    g.next = chart.next;
+    g.seenMax = chart.seenMax;
+    g.seenMin = chart.seenMin;
+    g.warmedUp = chart.warmedUp;
+    std::memcpy(g.rangeText, chart.rangeText, sizeof(g.rangeText));
+}
+
+}  // namespace
+
+ReplaySnapshot ReplaySnapshot::Capture() {
+    ReplaySnapshot s{frameDecoder,
+                     sensorFrame,
+                     MotionOf(*upperArmSegment),
+                     MotionOf(*lowerArmSegment),
+                     TurnOf(*lowerArmSegment),
+                     {},
+                     replayLineNumber,
+                     replayFrameNumber};
+    const auto graphs = GraphsInOrder();
+    for (std::size_t i = 0; i < graphs.size(); ++i) s.charts[i] = ChartOf(*graphs[i]);
+    return s;
+}
+
+void ReplaySnapshot::Restore() const {
+    frameDecoder = decoder;
+    sensorFrame = frame;
+    SetMotion(*upperArmSegment, upper);
+    SetMotion(*lowerArmSegment, lower);
+    SetTurn(*lowerArmSegment, turn);
+    const auto graphs = GraphsInOrder();
+    for (std::size_t i = 0; i < graphs.size(); ++i) SetChart(*graphs[i], charts[i]);
+    replayLineNumber = line;
+    replayFrameNumber = frames;
+}
+
+FigurePose FigurePose::Capture() {
+    FigurePose pose{{}, figure->shoulderPhi, figure->shoulderTheta, figure->elbowPhi, figure->elbowPsi};
+    std::memcpy(pose.boxCorners, figure->boxCorners, sizeof(pose.boxCorners));
+    return pose;
+}
+
+void FigurePose::Restore() const {
+    std::memcpy(figure->boxCorners, boxCorners, sizeof(boxCorners));
+    figure->shoulderPhi = shoulderPhi;
+    figure->shoulderTheta = shoulderTheta;
+    figure->elbowPhi = elbowPhi;
+    figure->elbowPsi = elbowPsi;
+}

@@ -1,0 +1,24 @@
+#include "support/program_tick.h"
+
+#include <cstdio>
+
+#include "app/callbacks.h"
+#include "engine/gamex.h"
+#include "support/process.h"
+
+void Tick(const InputState& input) {
+    GameX.Input() = input;
+    GameRun();
+    GameX.Input() = InputState{};
+}
+
+InputState Keys(std::initializer_list<int> codes) {
+    InputState input;
+    for (int code : codes) input.newlyPressed[static_cast<std::size_t>(code)] = true;
+    return input;
+}
+
+std::vector<std::string> ConsoleLines() {
+    std::fflush(nullptr);
+    return ReadLines("consoleLog.txt");
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+
+// Driving the program in process once GameInit has run: one GameRun with the given input;
+// presses and movements last for that tick only.
+void Tick(const InputState& input = {});
+InputState Keys(std::initializer_list<int> codes);
+// The console's file copy so far.
+std::vector<std::string> ConsoleLines();
