@@ -6,6 +6,7 @@
 
 #include "app/app_options.h"
 #include "app/app_state.h"
+#include "app/path_text.h"
 #include "console.h"
 #include "sensor/port_reconnector.h"
 #include "sensor/port_trouble.h"
@@ -65,7 +66,7 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
     } else {
         char errorText[16];
         serialPort.LastErrorText(errorText);
-        debugConsole->PrintLine("%s Configuration Error: %s", portName.c_str(), errorText);
+        debugConsole->PrintLine("%s Configuration Error: %s", PathText(portName).c_str(), errorText);
         ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
     StartReaderIfOpen();
