@@ -452,12 +452,16 @@ PortInfo ListedPort(const std::string& path, bool usb) {
 // The port chosen from a given list, and what the user is told about it.
 class SensorPort : public testing::Test {
 protected:
-    void SetUp() override { serialPort.Close(); }
+    void SetUp() override { ClosePort(); }
     void TearDown() override {
         // Back to a port that is closed and no longer counts as working, as after a failed start.
-        serialPort.Close();
+        ClosePort();
         Tick();
         notices = Notices();
+    }
+    static void ClosePort() {
+        serialReader.Stop();  // it reads the port until then
+        serialPort.Close();
     }
 };
 
