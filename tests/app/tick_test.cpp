@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/live_freeze.h"
@@ -33,7 +34,11 @@ public:
     void SetUp() override {
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         GameX.Attach(&platform, nullptr);
+        // No port, whatever serial devices the machine has; the notice that says so is not
+        // what the tests look at.
+        appOptions.portName = dir.File("no-port");
         GameInit();
+        notices = Notices();
     }
 
 private:
