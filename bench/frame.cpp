@@ -1,16 +1,28 @@
 // One whole frame of the program, GameDraw() as the main loop calls it, at its busiest: all
 // twelve graphs shown, enabled and full (219 values each) and the console shown and full
-// (49 lines of 63 characters). Goal: at most 2 ms per frame. The variants leave out the
-// graphs or the console, to show what each costs.
+// (49 lines of 63 characters).
+//
+// BM_GameDraw draws it from scratch, the drawing caches off. Goal: at most 2 ms per frame. The
+// variants leave out the graphs or the console, to show what each costs.
+//
+// BM_LiveFrame is the steady frame of a live run, caches on: before each frame (clock
+// stopped) two sensor frames come down the program's pseudo-terminal and the ticks take them
+// in, so the console scrolls, every graph moves and so does the arm. Beside each frame the
+// same run times a plain copy of the frame's 1280 x 768 x 4 bytes; frame_per_copy is the ratio
+// of the two. Goal: at most 4.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "console.h"
 #include "headless_program.h"
 #include "least_time.h"
+#include "pty_line.h"
 #include "ui/graph.h"
 
 namespace {
@@ -51,11 +63,17 @@ std::string CheckFull() {
     return {};
 }
 
-// The program started once, with everything full.
+PtyLine& SensorLine() {
+    static PtyLine line;
+    return line;
+}
+
+// The program started once on the pseudo-terminal, with everything full.
 const std::string& PreparedProgram() {
-    static HeadlessProgram program("/dev/no-such-port");
+    static HeadlessProgram program(SensorLine().SlavePath());
     static const std::string error = [] {
         if (!program.Error().empty()) return program.Error();
+        if (!serialPort.IsOpen()) return "the program could not open " + SensorLine().SlavePath();
         graphsHidden = false;
         allGraphsEnabled = true;
         int phase = 0;
@@ -76,11 +94,13 @@ void BM_GameDraw(benchmark::State& state) {
     const auto parts = static_cast<Parts>(state.range(0));
     graphsHidden = parts == kWithoutGraphs;
     debugConsole->visible = parts != kWithoutConsole;
+    GameX.Draw().SetCaching(false);
     for (auto _ : state) {
         HeadlessProgram::DrawFrame();
         benchmark::DoNotOptimize(GameX.Frame());
         benchmark::ClobberMemory();
     }
+    GameX.Draw().SetCaching(true);
     graphsHidden = false;
     debugConsole->visible = true;
     state.SetLabel(parts == kEverything      ? "graphs and console"
@@ -91,6 +111,54 @@ BENCHMARK(BM_GameDraw)
     ->Arg(kEverything)
     ->Arg(kWithoutConsole)
     ->Arg(kWithoutGraphs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
+
+// Sends `count` frames and runs ticks until they are all decoded (the port's reader thread
+// takes them off the line on its own time); false if they do not come through.
+bool BringFrames(int count, double seconds) {
+    if (!SensorLine().Write(WaveFrameBytes(count, seconds))) return false;
+    const std::uint64_t wanted = liveFrameNumber + static_cast<std::uint64_t>(count);
+    for (int tick = 0; tick < 1000 && liveFrameNumber < wanted; ++tick) GameRun();
+    return liveFrameNumber == wanted;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_LiveFrame(benchmark::State& state) {
+    if (const std::string& error = PreparedProgram(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<std::uint32_t>& frame = GameX.Frame().color;
+    std::vector<std::uint32_t> copy(frame.size());
+    double seconds = 0.0;
+    Clock::duration drawing{};
+    Clock::duration copying{};
+    for (auto _ : state) {
+        if (!BringFrames(2, seconds)) {
+            state.SkipWithError("the sensor frames did not come through the pseudo-terminal");
+            break;
+        }
+        seconds += 0.02;
+        const Clock::time_point start = Clock::now();
+        HeadlessProgram::DrawFrame();
+        benchmark::ClobberMemory();
+        const Clock::time_point drawn = Clock::now();
+        std::memcpy(copy.data(), frame.data(), frame.size() * sizeof(frame[0]));
+        benchmark::ClobberMemory();
+        const Clock::time_point copied = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+        drawing += drawn - start;
+        copying += copied - drawn;
+    }
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copying).count() / iterations;
+    state.counters["frame_per_copy"] =
+        std::chrono::duration<double>(drawing).count() / std::chrono::duration<double>(copying).count();
+}
+BENCHMARK(BM_LiveFrame)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("least", LeastTime);
 

@@ -80,7 +80,6 @@ void TakeInAndDecode() {
     if (recordingState != RecordingState::Replaying) {
         ReadSensorBytes();
         DecodeBytes();
-        WatchSensorFrames();
         return;
     }
     HoldSensorBytes();

@@ -31,7 +31,7 @@ bool ReplayIndex::Begin(const std::string& path, const ReplaySnapshot& start) {
 void ReplayIndex::Clear() {
     reader.Close();
     checkpoints.clear();
-    spacing = firstSpacing;
+    spacing = kFirstSpacing;
     complete = true;
     frontier.line = 0;
 }
@@ -57,7 +57,7 @@ void ReplayIndex::Extend(std::uint64_t maxLines) {
 
 void ReplayIndex::AddCheckpoint() {
     checkpoints.push_back({reader.Position(), frontier});
-    if (checkpoints.size() > maxCheckpoints) Thin();
+    if (checkpoints.size() > kMaxCheckpoints) Thin();
 }
 
 // Every other checkpoint goes, the first (the replay's start) always stays.

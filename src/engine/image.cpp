@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <fstream>
 #include <utility>
 
@@ -54,6 +55,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 }  // namespace
 
+void Image::Restamp() {
+    static std::atomic<std::uint64_t> lastStamp{0};
+    stamp = ++lastStamp;
+}
+
 void Image::Create(int newWidth, int newHeight, bool alpha) {
     Release();
     if (newWidth < 1 || newHeight < 1 || newWidth > kMaxSide || newHeight > kMaxSide) return;
@@ -64,11 +70,13 @@ void Image::Create(int newWidth, int newHeight, bool alpha) {
 }
 
 void Image::Fill(int r, int g, int b, int a) {
+    Restamp();
     std::fill(texels.begin(), texels.end(), PackClamped(r, g, b, a));
 }
 
 void Image::SetPixel(int x, int y, int r, int g, int b, int a) {
     if (IsPlaceholder() || x < 0 || y < 0 || x >= width || y >= height) return;
+    Restamp();
     texels[static_cast<std::size_t>(y) * width + x] = PackClamped(r, g, b, a);
 }
 
@@ -90,6 +98,7 @@ bool Image::Load(const std::string& path) {
 }
 
 void Image::Release() {
+    Restamp();
     texels.clear();
     texels.shrink_to_fit();
     width = kPlaceholderSize;

@@ -33,14 +33,21 @@ public:
     // Width() * Height() texels, row by row from the top: the placeholder's when empty.
     const std::uint32_t* Texels() const;
 
+    // Taken anew by every change of the texels or the size, and never the same for two
+    // images that differ, so that what was drawn with an image can be kept while it lasts.
+    std::uint64_t Stamp() const { return stamp; }
+
     static constexpr int kPlaceholderSize = 16;
     static constexpr int kMaxSide = 16384;
 
 private:
+    void Restamp();
+
     std::vector<std::uint32_t> texels;
     // The placeholder's size while the image holds nothing.
     int width = kPlaceholderSize;
     int height = kPlaceholderSize;
     bool withAlpha = false;
     std::string loadError;
+    std::uint64_t stamp = 0;  // 0: the placeholder as constructed
 };

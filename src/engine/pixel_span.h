@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 
 #include "engine/pixel_blend.h"
 
@@ -17,8 +18,11 @@ inline void ChangePixels(Pixel* first, std::size_t count, Change change) {
     for (; i < count; ++i) first[i] = change(first[i]);
 }
 
+// The C library's wide-character fill stores 32-bit patterns with the widest stores the
+// machine has, which a portable build cannot ask of the compiler.
 inline void FillPixels(std::uint32_t* first, std::size_t count, std::uint32_t colour) {
-    ChangePixels(first, count, [colour](std::uint32_t) { return colour; });
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset fills 32-bit pixels");
+    std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(colour), count);
 }
 
 inline void BlendHalfPixels(std::uint32_t* first, std::size_t count, std::uint32_t colour) {

@@ -146,7 +146,8 @@ void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string
     for (std::size_t i = 0; i < lines.size(); ++i) {
         RecordText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
     }
-    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), cache.LinesFor(*font, lines));
+    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), cache.LinesFor(*font, lines),
+                     cache.Tables());
 }
 
 void Renderer::SetDrawSize(float size) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "engine/camera.h"
@@ -8,6 +10,7 @@
 #include "engine/draw_recorder.h"
 #include "engine/framebuffer.h"
 #include "engine/pixel_rect.h"
+#include "engine/quad_layer.h"
 #include "engine/raster_triangle.h"
 #include "engine/text_panel.h"
 #include "engine/vector3.h"
@@ -59,6 +62,10 @@ public:
     // where p0 -> p1 -> p2 runs clockwise on screen; perspective-correct; clipped at the
     // near plane.
     void DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3);
+    // As DrawQuad for each quad, in order, drawn and recorded; with caching on, quads of opaque
+    // images inside a scene come from `layer`, which is drawn again only when the quads, their
+    // images or the camera changed.
+    void DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& layer);
     // A strip facing the viewer reaching the draw size to each side of the line; seen from
     // both sides.
     void DrawLine3D(Color color, Vector3 a, Vector3 b);
@@ -84,6 +91,10 @@ private:
     void NoteDepthWrites(const PixelRect& touched);
     void ResetDepthIn(const PixelRect& area);
     Paint ImagePaint(const Image& image) const;
+    void RecordQuad(const QuadCall& quad);
+    PixelRect PaintQuad(const RasterTarget& raster, const QuadCall& quad) const;
+    bool CanLayer(const std::vector<QuadCall>& quads) const;
+    void BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& clip, QuadLayer& layer);
 
     Framebuffer& target;
     const Font* font;
@@ -96,4 +107,5 @@ private:
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;
+    std::unique_ptr<Framebuffer> scratch;  // where layers are drawn, made when first needed
 };

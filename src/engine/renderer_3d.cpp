@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "engine/image.h"
+#include "engine/rect_fill.h"
 #include "engine/renderer.h"
 #include "engine/view_triangle.h"
 
@@ -54,22 +58,62 @@ Paint Renderer::ImagePaint(const Image& image) const {
     return paint;
 }
 
+void Renderer::RecordQuad(const QuadCall& quad) {
+    if (DrawCall* call = Record(DrawCall::Kind::Quad)) {
+        call->image = quad.image;
+        std::copy(std::begin(quad.corners), std::end(quad.corners), std::begin(call->points));
+    }
+}
+
+PixelRect Renderer::PaintQuad(const RasterTarget& raster, const QuadCall& quad) const {
+    const Vector3* p = quad.corners;
+    const Vector3 corners[4] = {camera->ToView(p[0]), camera->ToView(p[1]), camera->ToView(p[2]),
+                                camera->ToView(p[3])};
+    return DrawCorners(raster, *camera, MapImage(*quad.image, corners), ImagePaint(*quad.image),
+                       Facing::Clockwise);
+}
+
 void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
     if (!accepting) return;
-    if (DrawCall* call = Record(DrawCall::Kind::Quad)) {
-        call->image = &image;
-        call->points[0] = p0;
-        call->points[1] = p1;
-        call->points[2] = p2;
-        call->points[3] = p3;
-    }
-    if (camera != nullptr) {
-        const Vector3 corners[4] = {camera->ToView(p0), camera->ToView(p1), camera->ToView(p2),
-                                    camera->ToView(p3)};
-        NoteDepthWrites(DrawCorners(Target3D(), *camera, MapImage(image, corners),
-                                    ImagePaint(image), Facing::Clockwise));
-    }
+    const QuadCall quad{&image, {p0, p1, p2, p3}};
+    RecordQuad(quad);
+    if (camera != nullptr) NoteDepthWrites(PaintQuad(Target3D(), quad));
     EndOperation();
+}
+
+// A layer stands for quads that cover what lies behind them and are depth-tested: opaque
+// images, no ghost effect, inside a scene.
+bool Renderer::CanLayer(const std::vector<QuadCall>& quads) const {
+    return caching && inScene && camera != nullptr && !ghost &&
+           std::none_of(quads.begin(), quads.end(), [](const QuadCall& q) { return q.image->HasAlpha(); });
+}
+
+void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& layer) {
+    if (!accepting) return;
+    if (!CanLayer(quads)) {
+        for (const QuadCall& q : quads) DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+        return;
+    }
+    for (const QuadCall& quad : quads) {
+        RecordQuad(quad);
+        EndOperation();
+    }
+    const PixelRect clip = Target3D().clip;
+    if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
+    layer.LayInto(target.color.data(), target.depth.data(), target.width);
+    NoteDepthWrites(layer.Area());
+}
+
+// The quads are drawn on their own into a spare framebuffer whose depth is kept at 0 between
+// uses.
+void Renderer::BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& clip, QuadLayer& layer) {
+    if (!scratch) scratch = std::make_unique<Framebuffer>(target.width, target.height);
+    const RasterTarget raster{scratch->color.data(), scratch->depth.data(), scratch->width, clip, true};
+    PixelRect reached;
+    for (const QuadCall& quad : quads) reached = reached.Bound(PaintQuad(raster, quad));
+    reached = reached.Intersect(clip);
+    layer.Keep(quads, *camera, clip, reached, scratch->color.data(), scratch->depth.data(), scratch->width);
+    ResetDepth(raster, reached);
 }
 
 // The strip lies across the plane through the eye and the line, which is as square-on to

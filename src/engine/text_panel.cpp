@@ -34,6 +34,26 @@ std::span<PanelLine* const> TextPanelCache::LinesFor(const Font& font,
     return shown;
 }
 
+UnderTable MakeUnderTable(const PlainUnder& under) {
+    UnderTable table;
+    const std::uint32_t ghosted = BlendHalf(under.background, under.under);
+    for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = BlendCoverage(under.text, ghosted, c);
+    return table;
+}
+
+const UnderTable* UnderTables::Find(const PlainUnder& under) {
+    Slot& slot = slots[(under.under * 2654435761u) >> (32 - kSlotBits)];
+    if (slot.filled && slot.key == under) return &slot.table;
+    if (slot.waiting != under.under) {
+        slot.waiting = under.under;
+        return nullptr;
+    }
+    slot.table = MakeUnderTable(under);
+    slot.key = under;
+    slot.filled = true;
+    return &slot.table;
+}
+
 namespace {
 
 struct PlacedLine {
@@ -70,47 +90,6 @@ void ComposeInSequence(Framebuffer& target, const TextPanel& panel, const PixelR
     }
 }
 
-// Every coverage over the plain under, worked out once per compose.
-using PlainTable = std::array<std::uint32_t, 256>;
-
-PlainTable MakePlainTable(const PlainUnder& plain) {
-    PlainTable table;
-    const std::uint32_t ghosted = BlendHalf(plain.background, plain.under);
-    for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = BlendCoverage(plain.text, ghosted, c);
-    return table;
-}
-
-const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& plain, const PlainTable& table) {
-    if (line.overPlain.empty() || line.plain != plain) {
-        line.overPlain.resize(line.mask.coverage.size());
-        std::transform(line.mask.coverage.begin(), line.mask.coverage.end(), line.overPlain.begin(),
-                       [&table](std::uint8_t c) { return table[c]; });
-        line.plain = plain;
-    }
-    return line.overPlain;
-}
-
-// One row of a line's box: blocks that lie wholly over the plain under are copied from the
-// line composed over it, the rest blended pixel by pixel.
-void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain,
-                   int width, const PlainUnder& plain) {
-    constexpr int kBlock = 8;
-    auto blend = [&plain](std::uint32_t pixel, std::uint8_t c) {
-        return BlendCoverage(plain.text, BlendHalf(plain.background, pixel), c);
-    };
-    int x = 0;
-    for (; x + kBlock <= width; x += kBlock) {
-        std::uint32_t differs = 0;
-        for (int k = 0; k < kBlock; ++k) differs |= pixels[x + k] ^ plain.under;
-        if (differs == 0) {
-            std::copy(overPlain + x, overPlain + x + kBlock, pixels + x);
-        } else {
-            for (int k = 0; k < kBlock; ++k) pixels[x + k] = blend(pixels[x + k], coverage[x + k]);
-        }
-    }
-    for (; x < width; ++x) pixels[x] = pixels[x] == plain.under ? overPlain[x] : blend(pixels[x], coverage[x]);
-}
-
 // The colour most of the fill's left edge holds (by majority vote), taken as the plain under.
 std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea) {
     std::uint32_t candidate = 0;
@@ -123,11 +102,60 @@ std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea) 
     return candidate;
 }
 
+const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& plain, const UnderTable& table) {
+    if (line.overPlain.empty() || line.plain != plain) {
+        line.overPlain.resize(line.mask.coverage.size());
+        std::transform(line.mask.coverage.begin(), line.mask.coverage.end(), line.overPlain.begin(),
+                       [&table](std::uint8_t c) { return table[c]; });
+        line.plain = plain;
+    }
+    return line.overPlain;
+}
+
+// Eight pixels over anything: looked up when they all lie over one colour that has a table,
+// else blended one by one.
+void ComposeMixedBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const PlainUnder& plain,
+                       UnderTables& tables) {
+    constexpr int kBlock = 8;
+    std::uint32_t differs = 0;
+    for (int k = 1; k < kBlock; ++k) differs |= pixels[k] ^ pixels[0];
+    const UnderTable* table = differs == 0 ? tables.Find({pixels[0], plain.background, plain.text}) : nullptr;
+    if (table != nullptr) {
+        for (int k = 0; k < kBlock; ++k) pixels[k] = (*table)[coverage[k]];
+        return;
+    }
+    for (int k = 0; k < kBlock; ++k) {
+        pixels[k] = BlendCoverage(plain.text, BlendHalf(plain.background, pixels[k]), coverage[k]);
+    }
+}
+
+// One row of a line's box: blocks that lie wholly over the plain under are copied from the
+// line composed over it, the rest composed block by block.
+void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain,
+                   int width, const PlainUnder& plain, UnderTables& tables) {
+    constexpr int kBlock = 8;
+    int x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        std::uint32_t differs = 0;
+        for (int k = 0; k < kBlock; ++k) differs |= pixels[x + k] ^ plain.under;
+        if (differs == 0) {
+            std::copy(overPlain + x, overPlain + x + kBlock, pixels + x);
+        } else {
+            ComposeMixedBlock(pixels + x, coverage + x, plain, tables);
+        }
+    }
+    for (; x < width; ++x) {
+        pixels[x] = pixels[x] == plain.under
+                        ? overPlain[x]
+                        : BlendCoverage(plain.text, BlendHalf(plain.background, pixels[x]), coverage[x]);
+    }
+}
+
 void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                   const std::vector<PlacedLine>& placed) {
+                   const std::vector<PlacedLine>& placed, UnderTables& tables) {
     const PlainUnder plain{MostlyUnder(target, fillArea), panel.background.Packed(),
                            panel.textColour.Packed()};
-    const PlainTable table = MakePlainTable(plain);
+    const UnderTable table = MakeUnderTable(plain);
     auto line = placed.begin();
     for (int y = fillArea.top; y < fillArea.bottom; ++y) {
         std::uint32_t* row = target.color.data() + static_cast<std::size_t>(y) * target.width;
@@ -141,7 +169,7 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
         BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(line->left - fillArea.left), plain.background);
         ComposeBoxRow(row + line->left, mask.coverage.data() + static_cast<std::size_t>(boxRow) * mask.Width(),
                       OverPlain(*line->line, plain, table).data() + static_cast<std::size_t>(boxRow) * mask.Width(),
-                      mask.Width(), plain);
+                      mask.Width(), plain, tables);
         const int boxRight = line->left + mask.Width();
         BlendHalfPixels(row + boxRight, static_cast<std::size_t>(fillArea.right - boxRight), plain.background);
     }
@@ -153,11 +181,11 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
 }  // namespace
 
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      std::span<PanelLine* const> lines) {
+                      std::span<PanelLine* const> lines, UnderTables& tables) {
     const std::vector<PlacedLine> placed = RowsApart(panel, fillArea, lines);
     if (placed.empty()) {
         ComposeInSequence(target, panel, fillArea, lines);
     } else {
-        ComposeByRows(target, panel, fillArea, placed);
+        ComposeByRows(target, panel, fillArea, placed, tables);
     }
 }

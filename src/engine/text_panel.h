@@ -36,6 +36,29 @@ struct PlainUnder {
     bool operator==(const PlainUnder&) const = default;
 };
 
+// Every coverage of the text over one under pixel, ghost-filled first.
+using UnderTable = std::array<std::uint32_t, 256>;
+UnderTable MakeUnderTable(const PlainUnder& under);
+
+// Tables for the colours that keep turning up under a panel's text (the flat faces of a
+// figure, say), so that a run of pixels over one colour is looked up instead of blended.
+class UnderTables {
+public:
+    // The table for `under`, or null the first time a colour misses its slot: a colour is
+    // worth a table only once it comes again.
+    const UnderTable* Find(const PlainUnder& under);
+
+private:
+    struct Slot {
+        PlainUnder key;
+        bool filled = false;
+        std::uint32_t waiting = 0;  // the colour that missed last
+        UnderTable table;
+    };
+    static constexpr int kSlotBits = 6;
+    std::array<Slot, std::size_t{1} << kSlotBits> slots;
+};
+
 // One line of a panel: the mask of its text, and its box as composed over the plain under.
 struct PanelLine {
     std::string text;
@@ -50,16 +73,18 @@ class TextPanelCache {
 public:
     // One entry per line, valid until the next call.
     std::span<PanelLine* const> LinesFor(const Font& font, std::span<const std::string_view> lines);
+    UnderTables& Tables() { return tables; }
 
 private:
     const Font* maskFont = nullptr;
     std::vector<PanelLine> entries;  // the lines of the last call, in order
     std::vector<PanelLine> spare;
     std::vector<PanelLine*> shown;
+    UnderTables tables;
 };
 
 // The panel, ghost-filled within `fillArea`, and its lines, pixel for pixel as the fill and
 // the font would draw them; in one pass over the rows where the lines lie inside the fill
 // and no two of them share a row.
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      std::span<PanelLine* const> lines);
+                      std::span<PanelLine* const> lines, UnderTables& tables);

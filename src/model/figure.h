@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/image.h"
+#include "engine/quad_layer.h"
 #include "engine/vector3.h"
 
 // The seventeen-box figure of the 3D view. Boxes 11, 13 and 15 (upper arm, lower arm and
@@ -58,6 +61,10 @@ public:
     Vector3 restWristPoint;
 
 private:
+    // What drawing keeps between frames: the still boxes of each run between the posed ones.
+    mutable std::vector<QuadCall> stillQuads;
+    mutable std::vector<QuadLayer> stillLayers;
+
     void BuildRestGeometry();
     // The mean of corners 0-3: the centre of a box's z0 end.
     static Vector3 EndCentre(const Vector3 (&box)[kCornerCount]);

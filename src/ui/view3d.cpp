@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "engine/color.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
@@ -17,8 +19,8 @@ constexpr int kFaces[6][4] = {
 };
 constexpr int kFrontFace = 2;
 
-// The figure's boxes in drawing order, each with its skin; the torso and the head, which
-// have pictures on their fronts, are drawn by their own operations.
+// The figure's boxes in drawing order, each with its skin; the torso and the head have
+// pictures on their fronts.
 enum class Skin { Grey, Blue, Red, Torso, Head };
 struct BoxSkin {
     int box;
@@ -36,41 +38,72 @@ constexpr Color kMarkerLineColor{150, 150, 150};
 constexpr float kMarkerLineSize = 1.0f;
 constexpr float kBallSize = 5.0f;
 
+struct FaceImages {
+    const Image& side;
+    const Image& front;
+};
+
+// The face frowns while the elbow angle exceeds the shoulder angle.
+FaceImages ImagesOf(const Figure& figure, Skin skin) {
+    switch (skin) {
+        case Skin::Grey: return {figure.greyImage, figure.greyImage};
+        case Skin::Blue: return {figure.blueImage, figure.blueImage};
+        case Skin::Red: return {figure.redImage, figure.redImage};
+        case Skin::Torso: return {figure.redImage, figure.bigRedImage};
+        case Skin::Head: break;
+    }
+    return {figure.yellowImage,
+            figure.elbowPhi > figure.shoulderPhi ? figure.notSmileyImage : figure.smileyImage};
+}
+
 // The six faces, all with the side image except the front.
-void DrawFaces(const Image& side, const Image& front, const Vector3 (&box)[8]) {
+void AddFaces(std::vector<QuadCall>& quads, FaceImages images, const Vector3 (&box)[8]) {
+    for (int face = 0; face < 6; ++face) {
+        const int(&c)[4] = kFaces[face];
+        quads.push_back({face == kFrontFace ? &images.front : &images.side, {box[c[0]], box[c[1]], box[c[2]], box[c[3]]}});
+    }
+}
+
+void DrawFaces(FaceImages images, const Vector3 (&box)[8]) {
     Renderer& renderer = GameX.Draw();
     for (int face = 0; face < 6; ++face) {
         const int(&c)[4] = kFaces[face];
-        renderer.DrawQuad(face == kFrontFace ? front : side, box[c[0]], box[c[1]], box[c[2]], box[c[3]]);
+        renderer.DrawQuad(face == kFrontFace ? images.front : images.side, box[c[0]], box[c[1]], box[c[2]], box[c[3]]);
     }
+}
+
+bool IsPosed(int box) {
+    return box == Figure::kUpperArmBox || box == Figure::kLowerArmBox || box == Figure::kHandBox;
 }
 
 }  // namespace
 
-void Figure::DrawBox(const Image& image, const Vector3 (&box)[8]) const {
-    DrawFaces(image, image, box);
-}
+void Figure::DrawBox(const Image& image, const Vector3 (&box)[8]) const { DrawFaces({image, image}, box); }
 
-void Figure::DrawTorso(const Vector3 (&box)[8]) const {
-    DrawFaces(redImage, bigRedImage, box);
-}
+void Figure::DrawTorso(const Vector3 (&box)[8]) const { DrawFaces(ImagesOf(*this, Skin::Torso), box); }
 
-// The face frowns while the elbow angle exceeds the shoulder angle.
-void Figure::DrawHead(const Vector3 (&box)[8]) const {
-    DrawFaces(yellowImage, elbowPhi > shoulderPhi ? notSmileyImage : smileyImage, box);
-}
+void Figure::DrawHead(const Vector3 (&box)[8]) const { DrawFaces(ImagesOf(*this, Skin::Head), box); }
 
+// The posed boxes of the sensor arm are drawn as they come; the runs of boxes between them keep
+// their rest geometry and are drawn through layers that last while the camera stands still.
 void Figure::Draw() const {
+    std::size_t run = 0;
+    auto drawStill = [this, &run] {
+        if (stillQuads.empty()) return;
+        if (run == stillLayers.size()) stillLayers.emplace_back();
+        GameX.Draw().DrawStillQuads(stillQuads, stillLayers[run++]);
+        stillQuads.clear();
+    };
     for (const BoxSkin& entry : kDrawOrder) {
-        const Vector3 (&box)[8] = boxCorners[entry.box];
-        switch (entry.skin) {
-            case Skin::Grey: DrawBox(greyImage, box); break;
-            case Skin::Blue: DrawBox(blueImage, box); break;
-            case Skin::Red: DrawBox(redImage, box); break;
-            case Skin::Torso: DrawTorso(box); break;
-            case Skin::Head: DrawHead(box); break;
+        const FaceImages images = ImagesOf(*this, entry.skin);
+        if (IsPosed(entry.box)) {
+            drawStill();
+            DrawFaces(images, boxCorners[entry.box]);
+        } else {
+            AddFaces(stillQuads, images, boxCorners[entry.box]);
         }
     }
+    drawStill();
 }
 
 void Segment::Draw() const {

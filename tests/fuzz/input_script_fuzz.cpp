@@ -14,7 +14,6 @@
 namespace {
 
 constexpr long kCoordinateLimit = 1'000'000;
-constexpr long kLongestDialogWait = 600'000;  // ten minutes, in milliseconds
 
 bool InRange(long value, long lowest, long highest) { return value >= lowest && value <= highest; }
 
@@ -36,8 +35,6 @@ bool FieldsInRange(const ScriptEvent& event) {
             return event.dialogConfirmed ? !event.dialogPath.empty() &&
                                                event.dialogPath.find('\n') == std::string::npos
                                          : event.dialogPath.empty();
-        case Kind::DialogWait:
-            return InRange(event.waitMilliseconds, 0, kLongestDialogWait);
         case Kind::Quit:
             return true;
     }

@@ -57,19 +57,20 @@ TEST_P(AutoPort, TakesTheOneUsbAdapterOrSaysWhyNot) {
     EXPECT_EQ(choice.problem, GetParam().expected.problem);
 }
 
-const std::string kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
+const char* const kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, AutoPort,
     testing::Values(
-        AutoCase{"NoPorts", {}, {"", "auto: no USB serial adapter found." + kChooseAPort + " Serial ports here: none."}},
+        AutoCase{"NoPorts", {}, {"", std::string("auto: no USB serial adapter found. Serial ports here: none.") + kChooseAPort}},
         AutoCase{"OnlyNativePorts",
                  {Native("/dev/ttyS0"), Native("/dev/ttyS1")},
-                 {"", "auto: no USB serial adapter found." + kChooseAPort + " Serial ports here: /dev/ttyS0, /dev/ttyS1."}},
+                 {"", std::string("auto: no USB serial adapter found. Serial ports here: /dev/ttyS0, /dev/ttyS1.") +
+                          kChooseAPort}},
         AutoCase{"OneAdapter", {Native("/dev/ttyS0"), Adapter("/dev/ttyUSB3", "FTDI", "", "")}, {"/dev/ttyUSB3", ""}},
         AutoCase{"SeveralAdapters",
                  {Adapter("/dev/ttyACM0", "", "", ""), Native("/dev/ttyS0"), Adapter("/dev/ttyUSB0", "", "", "")},
-                 {"", "auto: 2 USB serial adapters found: /dev/ttyACM0, /dev/ttyUSB0." + kChooseAPort}}),
+                 {"", std::string("auto: 2 USB serial adapters found: /dev/ttyACM0, /dev/ttyUSB0.") + kChooseAPort}}),
     [](const testing::TestParamInfo<AutoCase>& param) { return std::string(param.param.name); });
 
 TEST(StableNames, ResolveEachLinkToItsDevice) {
