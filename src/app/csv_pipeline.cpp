@@ -40,7 +40,7 @@ bool CsvPipeline::Finish() {
         changed.notify_all();
         for (std::thread& worker : workers) worker.join();
     }
-    return writeError == 0;
+    return !Failed();
 }
 
 void CsvPipeline::Submit() {
@@ -94,8 +94,8 @@ void CsvPipeline::Format(Chunk& chunk) const {
 
 // After a failure the rest is dropped: the file is incomplete whatever follows.
 void CsvPipeline::Write(const Chunk& chunk) {
-    if (writeError != 0) return;
+    if (Failed()) return;
     if (std::fwrite(chunk.text.get(), 1, chunk.textSize, out) != chunk.textSize) {
-        writeError = errno != 0 ? errno : EIO;
+        writeError.store(errno != 0 ? errno : EIO);
     }
 }

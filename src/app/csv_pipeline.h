@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,9 @@ public:
     // Writes what is left and stops the workers. false when any write failed; WriteError()
     // is then the errno of the first failure.
     bool Finish();
-    int WriteError() const { return writeError; }
+    int WriteError() const { return writeError.load(); }
+    // Whether a write has failed already; any thread may ask.
+    bool Failed() const { return writeError.load(std::memory_order_relaxed) != 0; }
 
 private:
     struct Chunk {
@@ -53,5 +56,5 @@ private:
     std::uint64_t written = 0;    // of those, written (or dropped after a failure)
     bool finishing = false;
     bool finished = false;
-    int writeError = 0;
+    std::atomic<int> writeError{0};
 };

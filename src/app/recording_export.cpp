@@ -7,6 +7,7 @@
 
 #include "app/csv_pipeline.h"
 #include "app/csv_row.h"
+#include "app/record_reader.h"
 #include "logfile.h"
 #include "model/arm_chain.h"
 #include "model/figure.h"
@@ -62,19 +63,25 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
     SensorFrame frame;
     if (std::fputs(kCsvHeader, out) == EOF) return WriteFailure(result, errno);
     CsvPipeline rows(out, threads.workers, threads.chunkRows);
-    std::uint8_t bytes[256];
+    RecordReader reader(recording);
+    std::span<const std::uint8_t> line;
     while (true) {
-        const std::int32_t count = recording.ReadRecord(bytes);
-        if (recording.AtEnd()) break;
+        const RecordReader::Next next = reader.Take(line, threads.progressEvery);
+        // After a failed write the rest would be lost anyway.
+        if (next == RecordReader::Next::End || rows.Failed()) break;
+        if (next == RecordReader::Next::Waiting) {
+            if (progress) progress(result.frames, reader.BytesRead());
+            continue;
+        }
         ++result.records;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (!decoder.Feed(bytes[i], frame)) continue;
+        for (std::uint8_t byte : line) {
+            if (!decoder.Feed(byte, frame)) continue;
             chain.Take(frame);
             ++result.frames;
             rows.Add(CsvRowOf(static_cast<std::uint64_t>(result.frames),
                               static_cast<std::uint64_t>(result.records), frame, chain.upper,
                               chain.lower, chain.figure));
-            if (progress && result.frames % kProgressEvery == 0) progress(result.frames);
+            if (progress && result.frames % kProgressEvery == 0) progress(result.frames, reader.BytesRead());
         }
     }
     if (!rows.Finish()) return WriteFailure(result, rows.WriteError());

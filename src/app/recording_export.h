@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,17 +17,20 @@ struct ExportResult {
     long records = 0;
 };
 
-// How the rows are formatted: on this many worker threads (0: on the calling thread), in
+// The recording is read and parsed on a thread of its own and the model runs on the calling
+// thread; the rows are formatted on this many worker threads (0: on the calling thread), in
 // chunks of this many rows. The text is the same whatever the choice.
 struct ExportThreads {
     int workers = DefaultWorkers();
     std::size_t chunkRows = 2048;
+    std::chrono::milliseconds progressEvery{250};  // at the longest between progress calls
 
     static int DefaultWorkers();  // one per further core, up to eight
 };
 
-// Called now and then with the frames written so far.
-using ExportProgress = std::function<void(long frames)>;
+// Called now and then, also while a long line is read, with the frames exported so far and
+// the bytes of the recording read so far.
+using ExportProgress = std::function<void(long frames, std::uint64_t bytesRead)>;
 
 ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
                              const ExportProgress& progress = {},

@@ -124,6 +124,34 @@ TEST(RecordingExport, RowsFormattedOnWorkersEqualThoseOfTheCallingThread) {
     }
 }
 
+// 64 MiB of NUL bytes that take no disk space, then a line end and one frame.
+TEST(RecordingExport, ReportsProgressWhileReadingALongLineAndReadsOn) {
+    TempDir dir;
+    const std::string path = dir.File("long.txt");
+    constexpr long kLongLine = 64L << 20;
+    WriteWholeFile(path, "");
+    std::filesystem::resize_file(path, kLongLine);
+    {
+        std::FILE* file = std::fopen(path.c_str(), "a");
+        std::fputs(("\n" + kRestFrame + "\n").c_str(), file);
+        std::fclose(file);
+    }
+    std::vector<std::pair<long, std::uint64_t>> reports;
+    std::FILE* out = std::fopen(dir.File("out.csv").c_str(), "w");
+    const ExportResult result = ExportRecording(
+        path, out, [&](long frames, std::uint64_t bytesRead) { reports.emplace_back(frames, bytesRead); },
+        {2, 64, std::chrono::milliseconds(1)});
+    std::fclose(out);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.frames, 1);
+    EXPECT_EQ(result.records, 2);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().first, 0);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_GT(reports.back().second, 0u);
+    EXPECT_LE(reports.back().second, static_cast<std::uint64_t>(kLongLine) + 40);
+}
+
 TEST(RecordingExport, TimeIsTheLineCountedFromZeroInSixtiethsOfASecond) {
     for (std::uint64_t record : {1ull, 2ull, 61ull, 216001ull, 1ull << 40, ~0ull}) {
         CsvRow row;

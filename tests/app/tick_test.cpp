@@ -315,13 +315,17 @@ std::vector<std::string> FrameCalls() {
 // The live picture, fed from a sensor line the program reads as its port.
 class LiveFreezeTest : public testing::Test {
 protected:
+    // The port start-up opened, if any, gives way to the line, read as the program reads it.
     void SetUp() override {
+        serialReader.Stop();
         ASSERT_EQ(serialPort.Open(sensor.SlavePath()), S_OK);
+        serialReader.Start(serialPort);
         graphsHidden = false;
         for (Graph* graph : GraphsInOrder()) graph->SetEnabled(true);
     }
     void TearDown() override {
         liveFreeze.End();
+        serialReader.Stop();
         serialPort.Close();
         graphsHidden = true;
         for (Graph* graph : GraphsInOrder()) graph->SetEnabled(false);
@@ -363,7 +367,9 @@ TEST_F(LiveFreezeTest, ReadingAFrozenChartCountsTheAgeToNow) {
     Feed(2);
     Tick(Keys({KeyCode::Space}));
     for (int i = 0; i < 60; ++i) Tick();
-    GameX.Input().mouseX = avgAccXGraph->innerLeft + avgAccXGraph->next - avgAccXGraph->oldest - 1;
+    const Graph& graph = *avgAccXGraph;
+    const int stored = (graph.next - graph.oldest + graph.capacity) % graph.capacity;
+    GameX.Input().mouseX = graph.innerLeft + stored - 1;  // the newest sample
     GameX.Input().mouseY = 100;
     DrawCapture capture;
     GameDraw();

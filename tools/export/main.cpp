@@ -1,6 +1,7 @@
 // tarvane-export: turns a recording into CSV, one row per decoded frame.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,7 +61,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     return !arguments.recording.empty();
 }
 
-void ShowProgress(long frames) { std::fprintf(stderr, "\r%ld frames exported", frames); }
+void ShowProgress(long frames, std::uint64_t bytesRead) {
+    std::fprintf(stderr, "\r%ld frames exported, %llu MiB read", frames,
+                 static_cast<unsigned long long>(bytesRead >> 20));
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tarvane-export: %s\n", message.c_str());
@@ -86,10 +90,16 @@ int main(int argc, char** argv) {
     OutputFile output;
     std::string error;
     if (!output.Open(arguments.output, arguments.recording, error)) return Fail(error);
-    const bool showProgress = isatty(STDERR_FILENO) != 0;
-    const ExportResult result = ExportRecording(
-        arguments.recording, output.Stream(), showProgress ? ExportProgress(ShowProgress) : ExportProgress());
-    if (showProgress && result.frames > 0) std::fputc('\n', stderr);
+    bool progressShown = false;
+    ExportProgress progress;
+    if (isatty(STDERR_FILENO) != 0) {
+        progress = [&progressShown](long frames, std::uint64_t bytesRead) {
+            ShowProgress(frames, bytesRead);
+            progressShown = true;
+        };
+    }
+    const ExportResult result = ExportRecording(arguments.recording, output.Stream(), progress);
+    if (progressShown) std::fputc('\n', stderr);
     if (!result.ok) return Fail(result.error);
     if (!output.Commit(error)) return Fail(error);
     return 0;
