@@ -137,6 +137,31 @@ TEST(SensorSimulator, WritesARecordingThatDecodesIntoItsFrames) {
     EXPECT_NE(recording.frames.front(), recording.frames.back()) << "the wave moves the arm";
 }
 
+// By default the frames follow each other as closely as 9600 baud allows, so every 1/60 s tick
+// takes in bytes and a recording made from the stream has a line for every tick.
+TEST(SensorSimulator, SendsAtTheLineRateByDefault) {
+    const struct {
+        std::vector<std::string> extra;
+        std::size_t frames;
+        std::size_t bytes;
+    } cases[] = {{{}, 320, 2880}, {{"--no-sync"}, 360, 2880}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string file = dir.File("line.txt");
+        std::vector<std::string> arguments = {"--recording", file, "--seconds", "3", "--motion", "still"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const ProcessResult result = RunProcess(simulator, arguments, dir.Path(), 30);
+        ASSERT_EQ(result.exitStatus, 0) << result.output;
+        const Recording recording = ReadRecording(file);
+        EXPECT_EQ(recording.bytes, c.bytes) << c.frames;
+        EXPECT_EQ(recording.lines.size(), 180u) << c.frames;
+        for (const std::vector<int>& line : recording.lines) EXPECT_EQ(line.size(), 16u);
+        if (c.extra.empty()) {
+            EXPECT_EQ(recording.frames.size(), c.frames);
+        }
+    }
+}
+
 TEST(SensorSimulator, RecordsStillnessWithoutSyncAsRestReadings) {
     TempDir dir;
     const std::string file = dir.File("still.txt");

@@ -5,7 +5,7 @@
 #include "sensor/frame_decoder.h"
 
 FrameSource::FrameSource(const SimOptions& options)
-    : motion(options.motion), rate(options.rate), noise(options.noise), sync(options.sync),
+    : motion(options.motion), rate(options.Rate()), noise(options.noise), sync(options.sync),
       random(options.seed) {}
 
 WireFrame FrameSource::FrameAt(long index) {

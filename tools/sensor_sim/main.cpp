@@ -51,7 +51,7 @@ bool SleepUntil(SteadyClock::time_point due) {
 // slow) it skips to the present instead of sending the backlog faster than the line could.
 int StreamLive(const SimOptions& options, FrameSource& source, LineOutput& line) {
     const auto start = SteadyClock::now();
-    const std::chrono::duration<double> period(1.0 / options.rate);
+    const std::chrono::duration<double> period(1.0 / options.Rate());
     const std::optional<long> limit = options.FrameLimit();
     for (long index = 0; !limit || index < *limit; ++index) {
         const auto due = start + std::chrono::duration_cast<SteadyClock::duration>(period * index);

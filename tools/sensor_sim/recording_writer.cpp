@@ -32,7 +32,7 @@ bool WriteRecording(const SimOptions& options, FrameSource& source,
     long lineTick = -1;
     for (long index = 0; index < frames && stopRequested == 0; ++index) {
         const WireFrame frame = source.FrameAt(index);
-        const double start = static_cast<double>(index) / options.rate;
+        const double start = static_cast<double>(index) / options.Rate();
         for (std::size_t i = 0; i < frame.size; ++i) {
             const long tick = TickOf(start + static_cast<double>(i + 1) / lineBytesPerSecond);
             if (tick != lineTick && lineTick >= 0) std::fputc('\n', file.get());

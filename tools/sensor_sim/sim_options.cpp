@@ -107,15 +107,15 @@ private:
         const SimOptions& o = result.options;
         if (o.help || o.version) return;
         const double most = std::floor(lineBytesPerSecond / static_cast<double>(o.BytesPerFrame()));
-        if (o.rate > most) {
-            Fail("--rate " + Text(o.rate) + " is more than 9600 baud can carry: at most " +
+        if (o.rate && *o.rate > most) {
+            Fail("--rate " + Text(*o.rate) + " is more than 9600 baud can carry: at most " +
                  std::to_string(static_cast<int>(most)) + " frames/s");
         } else if (o.seconds && o.frames) {
             Fail("give --seconds or --frames, not both");
-        } else if (o.frames && static_cast<double>(*o.frames) / o.rate > longestRunSeconds) {
-            Fail("--frames " + std::to_string(*o.frames) + " at " + Text(o.rate) +
+        } else if (o.frames && static_cast<double>(*o.frames) / o.Rate() > longestRunSeconds) {
+            Fail("--frames " + std::to_string(*o.frames) + " at " + Text(o.Rate()) +
                  " frames/s last more than a year: at most " +
-                 std::to_string(static_cast<long>(longestRunSeconds * o.rate)) + " frames");
+                 std::to_string(static_cast<long>(longestRunSeconds * o.Rate())) + " frames");
         } else if (o.output == SimOutput::None) {
             Fail("choose an output: --pty, --device PATH or --recording FILE");
         } else if (o.output == SimOutput::Recording && !o.FrameLimit()) {
@@ -142,7 +142,7 @@ private:
 
 std::optional<long> SimOptions::FrameLimit() const {
     if (frames) return frames;
-    if (seconds) return static_cast<long>(std::ceil(*seconds * rate));
+    if (seconds) return static_cast<long>(std::ceil(*seconds * Rate()));
     return std::nullopt;
 }
 
@@ -162,8 +162,8 @@ const char* SimUsage() {
            "  --recording FILE   write a recording file instead (one line per 1/60 s tick)\n"
            "\n"
            "Options:\n"
-           "  --rate HZ          frames per second, from 0.1 (default 50; at most 106, 120\n"
-           "                     with --no-sync)\n"
+           "  --rate HZ          frames per second, from 0.1 to 106 (120 with --no-sync);\n"
+           "                     default: back to back, as fast as the line carries them\n"
            "  --seconds S        stop after S seconds of frames (at most a year)\n"
            "  --frames N         stop after N frames (default: until SIGINT or SIGTERM)\n"
            "  --motion NAME      still or wave (default wave)\n"
