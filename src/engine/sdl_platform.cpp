@@ -45,6 +45,12 @@ SDL_Rect ToSdlRect(const PixelRect& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+std::string WhyNoDisplay() {
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return "no display found (DISPLAY is not set)";
+    return std::string("the display ") + display + " that DISPLAY names cannot be reached";
+}
+
 void SetHints() {
     // The loop handles SIGINT, SIGTERM and SIGHUP itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -106,7 +112,7 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
     }
     videoStarted = true;
     if (IsInvisibleDriver(SDL_GetCurrentVideoDriver()) && !DriverChosenOnPurpose()) {
-        return Fail("Cannot open the window: no display found (DISPLAY is not set).", error);
+        return Fail("Cannot open the window: " + WhyNoDisplay() + ".", error);
     }
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                               height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

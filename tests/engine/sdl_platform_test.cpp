@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/framebuffer.h"
+#include "support/process.h"
 
 namespace {
 
@@ -47,6 +48,19 @@ TEST(SdlPlatform, WithoutADisplayOpenFailsAndSuggestsHeadless) {
     SdlPlatform platform;
     std::string error;
     EXPECT_FALSE(platform.Open("Tarvane", 1280, 768, error));
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}
+
+TEST(SdlPlatform, ADisplayThatCannotBeReachedIsNamed) {
+    const ScopedEnvironment noDriver("SDL_VIDEODRIVER", std::nullopt);
+    const ScopedEnvironment noWayland("WAYLAND_DISPLAY", std::nullopt);
+    const TempDir runtimeDir;  // empty: no Wayland socket to fall back on
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", runtimeDir.Path());
+    const ScopedEnvironment display("DISPLAY", "unix:64999");
+    SdlPlatform platform;
+    std::string error;
+    EXPECT_FALSE(platform.Open("Tarvane", 1280, 768, error));
+    EXPECT_NE(error.find("the display unix:64999 that DISPLAY names cannot be reached"), std::string::npos) << error;
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
 }
 
