@@ -81,8 +81,7 @@ private:
         if (what == "dialog") return ParseDialog(event, reason);
         if (what == "dialog-wait") {
             event.kind = Kind::DialogWait;
-            constexpr long kTenMinutes = 600'000;
-            return Int("wait", 0, kTenMinutes, false, event.waitMilliseconds, reason) && End(reason);
+            return Int("wait", 0, kMaxDialogWaitMilliseconds, false, event.waitMilliseconds, reason) && End(reason);
         }
         if (what == "quit") {
             event.kind = Kind::Quit;

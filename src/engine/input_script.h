@@ -6,6 +6,9 @@
 
 // One scripted input event. It takes effect in the input poll made just before tick `tick`
 // (ticks count from 1).
+// The longest a scripted dialog may stay open: ten minutes.
+constexpr int kMaxDialogWaitMilliseconds = 600'000;
+
 struct ScriptEvent {
     enum class Kind {
         Key,     // code: a key newly pressed

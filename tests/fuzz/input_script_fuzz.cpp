@@ -35,6 +35,8 @@ bool FieldsInRange(const ScriptEvent& event) {
             return event.dialogConfirmed ? !event.dialogPath.empty() &&
                                                event.dialogPath.find('\n') == std::string::npos
                                          : event.dialogPath.empty();
+        case Kind::DialogWait:
+            return InRange(event.waitMilliseconds, 0, kMaxDialogWaitMilliseconds);
         case Kind::Quit:
             return true;
     }
