@@ -5,11 +5,12 @@
 #include "app/app_state.h"
 #include "app/frame_step.h"
 
-bool PlayLineQuietly(LogFile& file) {
+bool PlayLineQuietly(LogFile& file, std::uint64_t clockBase) {
     std::uint8_t bytes[256];
     const std::int32_t count = file.ReadRecord(bytes);
     if (file.AtEnd()) return false;
     ++replayLineNumber;
+    SetGraphClock(clockBase + replayLineNumber);
     for (std::int32_t i = 0; i < count; ++i) {
         if (!frameDecoder.Feed(bytes[i], sensorFrame)) continue;
         ++replayFrameNumber;
@@ -39,9 +40,10 @@ void ReplayIndex::Clear() {
 void ReplayIndex::Extend(std::uint64_t maxLines) {
     if (complete || maxLines == 0) return;
     const ReplaySnapshot live = ReplaySnapshot::Capture();
-    frontier.Restore();
+    // The index keeps time in lines: its samples' ages are lines played since.
+    frontier.RestoreAt(frontier.line);
     for (std::uint64_t n = 0; n < maxLines; ++n) {
-        if (!PlayLineQuietly(reader)) {
+        if (!PlayLineQuietly(reader, 0)) {
             complete = true;
             reader.Close();
             break;

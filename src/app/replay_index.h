@@ -8,8 +8,10 @@
 #include "logfile.h"
 
 // Plays the next line of `file` through the decoder, the arms and the graphs without printing
-// or posing anything, advancing the replay position. false at the end of the data.
-bool PlayLineQuietly(LogFile& file);
+// or posing anything, advancing the replay position. The graphs stamp its samples with
+// `clockBase` plus its line number, as a straight replay one line a tick would. false at the
+// end of the data.
+bool PlayLineQuietly(LogFile& file, std::uint64_t clockBase);
 
 // The recording's length and checkpoints of the model along it, made by playing it quietly
 // from the state the replay began with. A checkpoint is a line boundary with its place in the

@@ -40,13 +40,20 @@ void SetTurn(LowerArm& arm, const ReplaySnapshot::Turn& turn) {
 }
 
 ReplaySnapshot::Chart ChartOf(const Graph& g) {
-    ReplaySnapshot::Chart chart{g.rows, g.oldest, g.next, g.seenMax, g.seenMin, g.warmedUp, {}};
+    ReplaySnapshot::Chart chart{g.rows, g.values, {}, g.oldest, g.next, g.seenMax, g.seenMin, g.warmedUp, {}};
+    chart.ages.reserve(g.pushTicks.size());
+    for (std::uint64_t pushed : g.pushTicks) chart.ages.push_back(g.clock - pushed);
     std::memcpy(chart.rangeText, g.rangeText, sizeof(chart.rangeText));
     return chart;
 }
 
-void SetChart(Graph& g, const ReplaySnapshot::Chart& chart) {
+// Clock arithmetic wraps, like the graph's own ages, so any clock gives back the same ages.
+void SetChart(Graph& g, const ReplaySnapshot::Chart& chart, std::uint64_t clock) {
     g.rows = chart.rows;
+    g.values = chart.values;
+    g.pushTicks.resize(chart.ages.size());
+    for (std::size_t i = 0; i < chart.ages.size(); ++i) g.pushTicks[i] = clock - chart.ages[i];
+    g.SetClock(clock);
     g.oldest = chart.oldest;
     g.next = chart.next;
     g.seenMax = chart.seenMax;
@@ -65,22 +72,27 @@ ReplaySnapshot ReplaySnapshot::Capture() {
                      TurnOf(*lowerArmSegment),
                      {},
                      replayLineNumber,
-                     replayFrameNumber};
+                     replayFrameNumber,
+                     avgAccXGraph->clock};
     const auto graphs = GraphsInOrder();
     for (std::size_t i = 0; i < graphs.size(); ++i) s.charts[i] = ChartOf(*graphs[i]);
     return s;
 }
 
-void ReplaySnapshot::Restore() const {
+void ReplaySnapshot::RestoreAt(std::uint64_t graphClock) const {
     frameDecoder = decoder;
     sensorFrame = frame;
     SetMotion(*upperArmSegment, upper);
     SetMotion(*lowerArmSegment, lower);
     SetTurn(*lowerArmSegment, turn);
     const auto graphs = GraphsInOrder();
-    for (std::size_t i = 0; i < graphs.size(); ++i) SetChart(*graphs[i], charts[i]);
+    for (std::size_t i = 0; i < graphs.size(); ++i) SetChart(*graphs[i], charts[i], graphClock);
     replayLineNumber = line;
     replayFrameNumber = frames;
+}
+
+void SetGraphClock(std::uint64_t clock) {
+    for (Graph* graph : GraphsInOrder()) graph->SetClock(clock);
 }
 
 FigurePose FigurePose::Capture() {

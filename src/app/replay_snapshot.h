@@ -30,9 +30,11 @@ struct ReplaySnapshot {
         bool blockPositive;
         LowerArm::FilterMemory filter;
     };
-    // A graph's contents: its rows and its min/max tracking.
+    // A graph's contents: its rows with their values and ages, and its min/max tracking.
     struct Chart {
         std::vector<std::int32_t> rows;
+        std::vector<float> values;
+        std::vector<std::uint64_t> ages;  // the graph's clock less each row's push tick
         std::int32_t oldest;
         std::int32_t next;
         float seenMax;
@@ -49,10 +51,16 @@ struct ReplaySnapshot {
     std::array<Chart, 12> charts;
     std::uint64_t line;
     std::uint64_t frames;
+    std::uint64_t clock;  // the graphs' clock
 
     static ReplaySnapshot Capture();
-    void Restore() const;
+    void Restore() const { RestoreAt(clock); }
+    // Restored with the graphs' clock at `graphClock`, their samples as old as they were.
+    void RestoreAt(std::uint64_t graphClock) const;
 };
+
+// Sets the clock that the graphs stamp their samples with.
+void SetGraphClock(std::uint64_t clock);
 
 // The figure's posed corners and angles.
 struct FigurePose {

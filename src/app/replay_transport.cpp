@@ -9,6 +9,7 @@
 #include "app/recording.h"
 #include "console.h"
 #include "engine/gamex.h"
+#include "ui/graph.h"
 
 ReplayTransport replayTransport;
 
@@ -169,13 +170,17 @@ bool ReplayTransport::MoveTo(std::uint64_t line) {
     return pastEnd;
 }
 
-// From the last checkpoint before the line, quietly, as the index played it.
+// From the last checkpoint before the line, quietly, as the index played it; the samples come
+// out as old as a straight replay at x1 to this moment would have them.
 void ReplayTransport::PlayTo(std::uint64_t line) {
+    const std::uint64_t now = avgAccXGraph->clock;
+    const std::uint64_t clockBase = now - line;
     const ReplayIndex::Checkpoint& checkpoint = index.Before(line);
-    checkpoint.state.Restore();
+    checkpoint.state.RestoreAt(clockBase + checkpoint.state.line);
     recordingFile.SeekTo(checkpoint.offset);
-    while (replayLineNumber < line && PlayLineQuietly(recordingFile)) {
+    while (replayLineNumber < line && PlayLineQuietly(recordingFile, clockBase)) {
     }
+    SetGraphClock(now);
     // The pose follows from the last frame alone; before any frame it is the one the replay began with.
     if (replayFrameNumber > 0) {
         PoseFigureFromArms();

@@ -73,6 +73,8 @@ std::string ChartBits(const ReplaySnapshot& s) {
     std::string bytes;
     for (const ReplaySnapshot::Chart& c : s.charts) {
         bytes.append(reinterpret_cast<const char*>(c.rows.data()), c.rows.size() * sizeof(c.rows[0]));
+        bytes.append(reinterpret_cast<const char*>(c.values.data()), c.values.size() * sizeof(c.values[0]));
+        bytes.append(reinterpret_cast<const char*>(c.ages.data()), c.ages.size() * sizeof(c.ages[0]));
         for (std::int32_t i : {c.oldest, c.next, std::int32_t{c.warmedUp}}) Append(bytes, i);
         Append(bytes, c.seenMax);
         Append(bytes, c.seenMin);
@@ -143,7 +145,7 @@ TEST_F(ReplaySteering, EverySeekLandsWhereTheStraightReplayIs) {
             expected[target];
             expected[target + static_cast<std::uint64_t>(steps.back().ticks)];
         }
-        start.Restore();
+        start.RestoreAt(tickNumber);  // the clock as it is: the ticks go on counting
         startPose.Restore();
         StartReplay("steered.txt");
         if (expected.count(0)) expected[0] = Now();
@@ -153,7 +155,7 @@ TEST_F(ReplaySteering, EverySeekLandsWhereTheStraightReplayIs) {
         }
         EndReplay();
 
-        start.Restore();
+        start.RestoreAt(tickNumber);  // the clock as it is: the ticks go on counting
         startPose.Restore();
         StartReplay("steered.txt");
         for (const Step& step : steps) {
@@ -191,6 +193,28 @@ TEST_F(ReplaySteering, TheLengthIsKnownWhenTheReplayStarts) {
     EXPECT_TRUE(view.lengthKnown);
     EXPECT_EQ(view.name, "steered.txt");
     EXPECT_EQ(view.position, 0u);
+}
+
+// A file longer than the replay indexes at its start is indexed on as it plays, and a seek
+// beyond what is indexed so far indexes up to there.
+TEST_F(ReplaySteering, ALongFileIsIndexedAsItPlays) {
+    constexpr std::uint64_t kAtStart = ReplayTransport::kLinesAtStart;
+    constexpr std::uint64_t kLong = kAtStart + 3 * ReplayTransport::kLinesPerTick + 100;
+    std::string text;
+    for (std::uint64_t i = 0; i < kLong; ++i) text += i % 500 == 0 ? "1 16 32 48 64 80 96 228 111 \n" : "x \n";
+    WriteWholeFile("long.txt", text);
+    StartReplay("long.txt");
+    EXPECT_FALSE(replayTransport.View().lengthKnown);
+    EXPECT_EQ(replayTransport.View().length, kAtStart);
+    Tick();
+    EXPECT_EQ(replayTransport.View().length, kAtStart + ReplayTransport::kLinesPerTick);
+    replayTransport.SeekTo(kAtStart + 2 * ReplayTransport::kLinesPerTick + 50);
+    EXPECT_EQ(replayLineNumber, kAtStart + 2 * ReplayTransport::kLinesPerTick + 50);
+    EXPECT_EQ(replayFrameNumber, (replayLineNumber + 499) / 500);
+    Tick();
+    Tick();
+    EXPECT_TRUE(replayTransport.View().lengthKnown);
+    EXPECT_EQ(replayTransport.View().length, kLong);
 }
 
 // Lines played per tick at each speed, over eight ticks, from x1 down and then up.
