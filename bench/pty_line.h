@@ -3,15 +3,16 @@
 // A pseudo-terminal that the program under measurement opens as its sensor port, and the
 // bytes the simulated sensor would send down it.
 
-#include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "sensor/arm_motion.h"
 #include "sensor/frame_decoder.h"
 #include "sensor/frame_encoder.h"
@@ -31,7 +32,7 @@ inline std::vector<std::uint8_t> WaveFrameBytes(int count, double seconds) {
 }
 
 // The sensor's end of a pseudo-terminal. The slave end stays open here too, so that the line
-// never hangs up and the waiting bytes can be counted.
+// never hangs up.
 class PtyLine {
 public:
     PtyLine() {
@@ -51,17 +52,16 @@ public:
         return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-    // Writes the bytes and waits until all of them are readable at the slave end.
+    // Writes the bytes and waits until the program's reader thread has taken them off the
+    // line into its queue (which the caller has left empty); false after a second.
     bool Deliver(const std::vector<std::uint8_t>& bytes) const {
         if (!Write(bytes)) return false;
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            int waiting = 0;
-            if (ioctl(slave, FIONREAD, &waiting) != 0) return false;
-            if (waiting >= static_cast<int>(bytes.size())) return true;
-            pollfd readable{slave, POLLIN, 0};
-            poll(&readable, 1, 1);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (serialReader.Queued() < bytes.size()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::yield();
         }
-        return false;
+        return true;
     }
 
 private:

@@ -38,6 +38,11 @@ void SerialReader::Hold(bool hold) {
     if (held) queue.KeepNewest(keptWhileHeld);
 }
 
+std::size_t SerialReader::Queued() {
+    const std::lock_guard lock(mutex);
+    return queue.Size();
+}
+
 void SerialReader::ReadLine(SerialPort& port) {
     std::uint8_t chunk[SerialPort::readSize];
     while (!stopping) {

@@ -45,6 +45,9 @@ public:
     // While held (the tick does not read the port) only the newest bytes are kept.
     void Hold(bool held);
 
+    // The bytes waiting in the queue now.
+    std::size_t Queued();
+
 private:
     void ReadLine(SerialPort& port);
     void Queue(const std::uint8_t* bytes, std::size_t count);
