@@ -9,8 +9,8 @@ constexpr std::size_t kChunksPerWorker = 2;
 
 }  // namespace
 
-CsvPipeline::CsvPipeline(std::FILE* output, int workerCount, std::size_t rowsPerChunk)
-    : out(output), chunkRows(rowsPerChunk == 0 ? 1 : rowsPerChunk) {
+CsvPipeline::CsvPipeline(std::FILE* output, int workerCount, std::size_t rowsPerChunk, bool posing)
+    : out(output), chunkRows(rowsPerChunk == 0 ? 1 : rowsPerChunk), poseFigure(posing) {
     const std::size_t workerTotal = workerCount > 0 ? static_cast<std::size_t>(workerCount) : 0;
     chunks.resize(workerTotal == 0 ? 1 : workerTotal * kChunksPerWorker);
     for (Chunk& chunk : chunks) {
@@ -18,6 +18,7 @@ CsvPipeline::CsvPipeline(std::FILE* output, int workerCount, std::size_t rowsPer
         // Not zeroed: only the pages the rows are written to ever take memory.
         chunk.text = std::make_unique_for_overwrite<char[]>(chunkRows * kLongestCsvRow);
     }
+    if (workerTotal == 0) callerFigure = FigureForPosing();
     for (std::size_t i = 0; i < workerTotal; ++i) workers.emplace_back([this] { WorkerLoop(); });
 }
 
@@ -46,7 +47,7 @@ bool CsvPipeline::Finish() {
 void CsvPipeline::Submit() {
     if (workers.empty()) {
         Chunk& chunk = Filling();
-        Format(chunk);
+        Format(chunk, callerFigure.get());
         Write(chunk);
         chunk.rows.clear();
         return;
@@ -66,7 +67,12 @@ void CsvPipeline::WaitForFreeChunk() {
     Filling().rows.clear();
 }
 
+std::unique_ptr<Figure> CsvPipeline::FigureForPosing() const {
+    return poseFigure ? std::make_unique<Figure>() : nullptr;
+}
+
 void CsvPipeline::WorkerLoop() {
+    const std::unique_ptr<Figure> figure = FigureForPosing();
     while (true) {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return taken < submitted || finishing; });
@@ -74,7 +80,7 @@ void CsvPipeline::WorkerLoop() {
         const std::uint64_t index = taken++;
         Chunk& chunk = chunks[index % chunks.size()];
         lock.unlock();
-        Format(chunk);
+        Format(chunk, figure.get());
         lock.lock();
         changed.wait(lock, [this, index] { return written == index; });
         lock.unlock();
@@ -86,9 +92,12 @@ void CsvPipeline::WorkerLoop() {
     }
 }
 
-void CsvPipeline::Format(Chunk& chunk) const {
+void CsvPipeline::Format(Chunk& chunk, Figure* figure) const {
     char* end = chunk.text.get();
-    for (const CsvRow& row : chunk.rows) end = FormatCsvRow(row, end);
+    for (CsvRow& row : chunk.rows) {
+        if (figure != nullptr) PoseFigureColumns(row, *figure);
+        end = FormatCsvRow(row, end);
+    }
     chunk.textSize = static_cast<std::size_t>(end - chunk.text.get());
 }
 

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "app/csv_row.h"
+#include "model/figure.h"
 
 // Formats CSV rows in chunks on worker threads and writes the chunks to the file in their
 // order; with no workers it formats and writes on the calling thread. The text is the same
-// either way. A fixed number of chunks is in flight, so memory stays bounded however many
+// either way. Rows whose figure angles are still to come get them where they are formatted. A fixed number of chunks is in flight, so memory stays bounded however many
 // rows pass through.
 class CsvPipeline {
 public:
-    CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows);
+    CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows, bool poseFigure);
     ~CsvPipeline();
     CsvPipeline(const CsvPipeline&) = delete;
     CsvPipeline& operator=(const CsvPipeline&) = delete;
@@ -42,11 +43,14 @@ private:
     void Submit();
     void WaitForFreeChunk();
     void WorkerLoop();
-    void Format(Chunk& chunk) const;
+    void Format(Chunk& chunk, Figure* figure) const;
+    std::unique_ptr<Figure> FigureForPosing() const;
     void Write(const Chunk& chunk);
 
     std::FILE* out;
     std::size_t chunkRows;
+    bool poseFigure;
+    std::unique_ptr<Figure> callerFigure;  // for posing on the calling thread
     std::vector<Chunk> chunks;
     std::vector<std::thread> workers;
     std::mutex mutex;

@@ -17,18 +17,43 @@ namespace {
 
 constexpr double kTicksPerSecond = 60.0;
 constexpr int kTimeDigits = 9;
+// Where the arm angles the figure is posed with, and the figure's own, sit in the values.
+constexpr std::size_t kUpperPhi = 6;
+constexpr std::size_t kUpperTheta = 7;
+constexpr std::size_t kLowerPhi = 16;
+constexpr std::size_t kLowerPsi = 18;
+constexpr std::size_t kFigureAngles = 22;
+
+void TakeFigureAngles(CsvRow& row, const Figure& f) {
+    row.values[kFigureAngles] = f.shoulderPhi;
+    row.values[kFigureAngles + 1] = f.shoulderTheta;
+    row.values[kFigureAngles + 2] = f.elbowPhi;
+    row.values[kFigureAngles + 3] = f.elbowPsi;
+}
 
 }  // namespace
 
-CsvRow CsvRowOf(std::uint64_t frame, std::uint64_t record, const SensorFrame& s, const UpperArm& u,
-                const LowerArm& l, const Figure& f) {
+CsvRow CsvRowOfArm(std::uint64_t frame, std::uint64_t record, const SensorFrame& s, const UpperArm& u,
+                   const LowerArm& l) {
     return {frame,
             record,
             {s.accel1.x, s.accel1.y, s.accel1.z, s.accel2.x, s.accel2.y, s.accel2.z,
              u.phi, u.theta, u.position.x, u.position.y, u.position.z,
              l.acceleration.x, l.acceleration.y, l.acceleration.z, l.avgAccX, l.velocity.x,
-             l.phi, l.theta, l.psi, l.position.x, l.position.y, l.position.z,
-             f.shoulderPhi, f.shoulderTheta, f.elbowPhi, f.elbowPsi}};
+             l.phi, l.theta, l.psi, l.position.x, l.position.y, l.position.z}};
+}
+
+CsvRow CsvRowOf(std::uint64_t frame, std::uint64_t record, const SensorFrame& s, const UpperArm& u,
+                const LowerArm& l, const Figure& f) {
+    CsvRow row = CsvRowOfArm(frame, record, s, u, l);
+    TakeFigureAngles(row, f);
+    return row;
+}
+
+void PoseFigureColumns(CsvRow& row, Figure& figure) {
+    figure.PoseShoulder(row.values[kUpperPhi], row.values[kUpperTheta]);
+    figure.PoseElbow(row.values[kLowerPhi], row.values[kLowerPsi]);
+    TakeFigureAngles(row, figure);
 }
 
 // The spare room of kLongestCsvRow lets every field be written without checking the end.

@@ -25,6 +25,12 @@ constexpr std::size_t kLongestCsvRow = 2 * 21 + 27 * 25;
 
 CsvRow CsvRowOf(std::uint64_t frame, std::uint64_t record, const SensorFrame& sensor,
                 const UpperArm& upper, const LowerArm& lower, const Figure& figure);
+// The same without the figure's four angles, which PoseFigureColumns fills in later.
+CsvRow CsvRowOfArm(std::uint64_t frame, std::uint64_t record, const SensorFrame& sensor,
+                   const UpperArm& upper, const LowerArm& lower);
+// Poses `figure` as the program does after the frame and takes its four angles into the row.
+// The pose follows from the frame's arm angles alone, so any figure gives the same.
+void PoseFigureColumns(CsvRow& row, Figure& figure);
 
 // Writes the row and its newline at `out`, which must hold kLongestCsvRow characters; returns
 // the end of the text.

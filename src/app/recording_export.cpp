@@ -10,7 +10,6 @@
 #include "app/record_reader.h"
 #include "logfile.h"
 #include "model/arm_chain.h"
-#include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
 #include "model/upper_arm.h"
@@ -21,20 +20,18 @@ namespace {
 constexpr long kProgressEvery = 1L << 16;
 constexpr unsigned kMostWorkers = 8;
 
-// The same chain the program builds at start-up.
+// The same chain the program builds at start-up. The figure is posed where the rows are
+// formatted: its pose depends on nothing but the frame's arm angles.
 struct MotionChain {
     Segment root{kRootStart.position, kRootStart.length, nullptr};
     UpperArm upper{kUpperArmStart.position, kUpperArmStart.length, &root};
     LowerArm lower{kLowerArmStart.position, kLowerArmStart.length, &upper};
-    Figure figure;
 
     MotionChain() { lower.Reset(); }
 
     void Take(const SensorFrame& frame) {
         upper.Update(frame.accel2);
         lower.Update(frame.accel1);
-        figure.PoseShoulder(upper.phi, upper.theta);
-        figure.PoseElbow(lower.phi, lower.psi);
     }
 };
 
@@ -62,7 +59,7 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
     FrameDecoder decoder;
     SensorFrame frame;
     if (std::fputs(kCsvHeader, out) == EOF) return WriteFailure(result, errno);
-    CsvPipeline rows(out, threads.workers, threads.chunkRows);
+    CsvPipeline rows(out, threads.workers, threads.chunkRows, true);
     RecordReader reader(recording);
     std::span<const std::uint8_t> line;
     while (true) {
@@ -78,9 +75,9 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
             if (!decoder.Feed(byte, frame)) continue;
             chain.Take(frame);
             ++result.frames;
-            rows.Add(CsvRowOf(static_cast<std::uint64_t>(result.frames),
-                              static_cast<std::uint64_t>(result.records), frame, chain.upper,
-                              chain.lower, chain.figure));
+            rows.Add(CsvRowOfArm(static_cast<std::uint64_t>(result.frames),
+                                 static_cast<std::uint64_t>(result.records), frame, chain.upper,
+                                 chain.lower));
             if (progress && result.frames % kProgressEvery == 0) progress(result.frames, reader.BytesRead());
         }
     }
