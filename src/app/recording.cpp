@@ -17,6 +17,14 @@ const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
 
 namespace {
 
+// A path of thousands of characters would push the reason after it out of the message: its
+// middle gives way.
+std::string Shortened(const std::string& path) {
+    constexpr std::size_t kKeptEachEnd = 200;
+    if (path.size() <= 2 * kKeptEachEnd + 3) return path;
+    return path.substr(0, kKeptEachEnd) + "..." + path.substr(path.size() - kKeptEachEnd);
+}
+
 // Said on the console and where the user looks.
 void Report(const std::string& text) {
     debugConsole->PrintLine("%s", text.c_str());
@@ -62,9 +70,9 @@ void ForgetWriteFailure() {
 void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
     if (!CopyIntoPlace(kWorkingLogName, destination, reason)) {
-        Report(std::string("Could not save ") + kWorkingLogName + " to " + destination + ": " + reason);
+        Report(std::string("Could not save ") + kWorkingLogName + " to " + Shortened(destination) + ": " + reason);
     } else if (!writeFailure.empty()) {
-        Report("Saved " + destination + ", but it is incomplete: the recording could not all be written (" +
+        Report("Saved " + Shortened(destination) + ", but it is incomplete: the recording could not all be written (" +
                writeFailure + ")");
     }
 }
@@ -135,7 +143,7 @@ void RunLogAction() {
 
 void StartReplay(const std::string& path) {
     if (!recordingFile.OpenRead(path.c_str())) {
-        Report("Could not open " + path + ": " + recordingFile.OpenFailure());
+        Report("Could not open " + Shortened(path) + ": " + recordingFile.OpenFailure());
     }
     recordingState = RecordingState::Replaying;
     replayFinished = false;

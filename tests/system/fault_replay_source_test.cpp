@@ -36,8 +36,8 @@ TEST(FaultReplaySource, WhatIsNoRegularFileIsRefusedInClearWords) {
     const Case cases[] = {
         {"/dev/zero", "Could not open /dev/zero: not a regular file"},
         {fifo, "Could not open " + fifo + ": not a regular file"},
-        // The console cuts a line to what it can hold.
-        {longPath, ("Could not open " + longPath).substr(0, 8023)},
+        // The middle of the path gives way to the reason.
+        {longPath, "Could not open " + longPath.substr(0, 200) + "..." + std::string(200, 'p') + ": File name too long"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = ReplayChosenInTheDialog(dir, c.path);
