@@ -4,11 +4,13 @@
 
 #include "app/app_state.h"
 #include "app/frame_step.h"
+#include "app/recording.h"
 
 bool PlayLineQuietly(LogFile& file, std::uint64_t clockBase) {
     std::uint8_t bytes[256];
-    const std::int32_t count = file.ReadRecord(bytes);
+    const std::int32_t count = file.ReadRecord(bytes, kReplayBytesPerTick);
     if (file.AtEnd()) return false;
+    if (file.LineUnfinished()) return true;  // the rest of an over-long line comes with the next call
     ++replayLineNumber;
     SetGraphClock(clockBase + replayLineNumber);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -48,6 +50,8 @@ void ReplayIndex::Extend(std::uint64_t maxLines) {
             reader.Close();
             break;
         }
+        // An over-long line is indexed a piece per call, so a tick stays short.
+        if (reader.LineUnfinished()) break;
         if (replayLineNumber % spacing == 0) {
             frontier = ReplaySnapshot::Capture();
             AddCheckpoint();

@@ -10,7 +10,8 @@
 // Plays the next line of `file` through the decoder, the arms and the graphs without printing
 // or posing anything, advancing the replay position. The graphs stamp its samples with
 // `clockBase` plus its line number, as a straight replay one line a tick would. false at the
-// end of the data.
+// end of the data. Of a line longer than a tick reads, a call takes one piece and leaves the
+// position where it was.
 bool PlayLineQuietly(LogFile& file, std::uint64_t clockBase);
 
 // The recording's length and checkpoints of the model along it, made by playing it quietly
