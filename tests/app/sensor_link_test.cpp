@@ -1,0 +1,50 @@
+// The tick's live input from a sensor line, in process (after the start-up of tick_test.cpp).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/recording.h"
+#include "support/process.h"
+#include "support/program_tick.h"
+#include "support/sensor_line.h"
+
+namespace {
+
+class SensorLinkTest : public testing::Test {
+protected:
+    // The port start-up opened, if any, gives way to the line, read as the program reads it.
+    void SetUp() override {
+        serialReader.Stop();
+        ASSERT_EQ(serialPort.Open(sensor.SlavePath()), S_OK);
+        serialReader.Start(serialPort);
+    }
+    void TearDown() override {
+        serialReader.Stop();
+        serialPort.Close();
+    }
+
+    SensorLine sensor;
+};
+
+// A driver keeps about that much while nobody reads: what follows a replay is what came last,
+// not all that came during it.
+TEST_F(SensorLinkTest, AReplayLeavesOnlyTheNewestBytesOfTheLineForAfterIt) {
+    WriteWholeFile("short replay.txt", "1 2 3 \n");
+    StartReplay("short replay.txt");
+    Tick();
+    ASSERT_EQ(recordingState, RecordingState::Replaying);
+    std::vector<std::uint8_t> sent(10000);
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i % 251);
+    ASSERT_TRUE(sensor.SendAndAwaitRead(sent));
+    Tick();  // the replay ends
+    ASSERT_EQ(recordingState, RecordingState::Idle);
+    std::vector<std::uint8_t> after;
+    for (Tick(); byteCount > 0; Tick()) {
+        EXPECT_LE(byteCount, 255u);
+        after.insert(after.end(), byteBuffer, byteBuffer + byteCount);
+    }
+    EXPECT_EQ(after, std::vector<std::uint8_t>(sent.end() - SerialReader::kKeptWhileHeld, sent.end()));
+}
+
+}  // namespace
