@@ -12,16 +12,23 @@ foreach(side 48 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
 endforeach()
 
-# Manual pages (their version filled in) and the changelog are installed compressed, without
-# a time stamp, as Debian wants them.
+# The manual pages are made by help2man from each program's --help and --version, so they
+# always say what the program does, with the sections of man/<program>.h2m added. They and the
+# changelog are installed compressed, without a time stamp, as Debian wants them.
+find_program(HELP2MAN help2man REQUIRED)
 function(tarvane_gzip source output)
   add_custom_command(OUTPUT ${output}
     COMMAND gzip -9 -n -c ${source} > ${output}
     DEPENDS ${source} VERBATIM)
 endfunction()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(compressed)
 foreach(page tarvane tarvane-export tarvane-sensor-sim)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  set(include_file ${CMAKE_SOURCE_DIR}/man/${page}.h2m)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMAND ${HELP2MAN} --no-info --include ${include_file} --output ${CMAKE_BINARY_DIR}/man/${page}.1
+            $<TARGET_FILE:${page}>
+    DEPENDS ${page} ${include_file} VERBATIM)
   tarvane_gzip(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils
   time python3
-  zenity desktop-file-utils lintian man-db file
+  zenity desktop-file-utils lintian man-db file help2man
 )
 
 missing=()

@@ -80,6 +80,7 @@ void TakeInAndDecode() {
     if (recordingState != RecordingState::Replaying) {
         ReadSensorBytes();
         DecodeBytes();
+        WatchSensorFrames();
         return;
     }
     HoldSensorBytes();

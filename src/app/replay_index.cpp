@@ -34,7 +34,7 @@ bool ReplayIndex::Begin(const std::string& path, const ReplaySnapshot& start) {
 void ReplayIndex::Clear() {
     reader.Close();
     checkpoints.clear();
-    spacing = kFirstSpacing;
+    spacing = firstSpacing;
     complete = true;
     frontier.line = 0;
 }
@@ -63,7 +63,7 @@ void ReplayIndex::Extend(std::uint64_t maxLines) {
 
 void ReplayIndex::AddCheckpoint() {
     checkpoints.push_back({reader.Position(), frontier});
-    if (checkpoints.size() > kMaxCheckpoints) Thin();
+    if (checkpoints.size() > maxCheckpoints) Thin();
 }
 
 // Every other checkpoint goes, the first (the replay's start) always stays.

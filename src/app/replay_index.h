@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t kMaxCheckpoints = 512;
     static constexpr std::uint64_t kFirstSpacing = 1024;  // lines
 
+    explicit ReplayIndex(std::uint64_t startSpacing = kFirstSpacing, std::size_t mostCheckpoints = kMaxCheckpoints)
+        : firstSpacing(startSpacing), maxCheckpoints(mostCheckpoints), spacing(startSpacing) {}
+
     // Starts over on `path` with the state the replay begins with. false when the file cannot
     // be read; the index is then empty and complete.
     bool Begin(const std::string& path, const ReplaySnapshot& start);
@@ -41,15 +44,17 @@ public:
     std::uint64_t Lines() const { return frontier.line; }
     // The last checkpoint at or before `line`.
     const Checkpoint& Before(std::uint64_t line) const;
-    std::size_t CheckpointCount() const { return checkpoints.size(); }
+    const std::vector<Checkpoint>& Checkpoints() const { return checkpoints; }
 
 private:
     void AddCheckpoint();
     void Thin();
 
+    std::uint64_t firstSpacing;
+    std::size_t maxCheckpoints;
     LogFile reader;
     ReplaySnapshot frontier{};
     std::vector<Checkpoint> checkpoints;
-    std::uint64_t spacing = kFirstSpacing;
+    std::uint64_t spacing;
     bool complete = true;
 };

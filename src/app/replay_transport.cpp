@@ -165,7 +165,7 @@ bool ReplayTransport::MoveTo(std::uint64_t line) {
         index.Extend(missing == std::numeric_limits<std::uint64_t>::max() ? missing : missing + 1);
     }
     const bool pastEnd = index.Complete() && line >= index.Lines();
-    if (index.CheckpointCount() > 0) PlayTo(std::min(line, index.Lines()));
+    if (!index.Checkpoints().empty()) PlayTo(std::min(line, index.Lines()));
     if (pastEnd) EndReplay();
     return pastEnd;
 }

@@ -13,9 +13,9 @@ class ReplayTransport {
 public:
     static constexpr int kSpeedCount = 6;
     static constexpr int kNormalSpeed = 2;  // x1
-    // Lines indexed when a replay starts (about 20 minutes of recording); a longer file is
-    // indexed further as it plays, kLinesPerTick lines a tick.
-    static constexpr std::uint64_t kLinesAtStart = 1u << 19;
+    // Lines indexed when a replay starts (73 minutes of recording, a quarter of a second); a
+    // longer file is indexed further as it plays, kLinesPerTick lines a tick.
+    static constexpr std::uint64_t kLinesAtStart = 1u << 18;
     static constexpr std::uint64_t kLinesPerTick = 4096;
 
     // How the replay asked for on the command line starts.

@@ -6,21 +6,45 @@
 
 #include "app/app_options.h"
 #include "app/app_state.h"
+#include "app/path_text.h"
 #include "console.h"
+#include "sensor/frame_silence.h"
 #include "sensor/port_reconnector.h"
 #include "sensor/port_trouble.h"
 
 namespace {
 
+const std::string kPortNotice = "sensor port";
+const std::string kSilenceNotice = "sensor silence";
+
 std::unique_ptr<PortReconnector> reconnector;
 bool noPort = false;
+std::string livePortName;  // as opened: "auto" stands for the adapter it found
+bool lineWorking = false;  // open, and no read has failed since
+std::uint64_t liveFramesSeen = 0;
+FrameSilence silence;
 
 void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", line.c_str()); }
 
-// Where the user looks: the console, and standard error for a start from a terminal.
+// Where the user looks: the console, standard error for a start from a terminal, and a
+// notice in the view, which lasts until the port works.
 void ReportTrouble(const std::string& words) {
     PrintOnConsole(words);
     std::fprintf(stderr, "tarvane: %s\n", words.c_str());
+    notices.Show(kPortNotice, words);
+}
+
+void LineWorks() {
+    lineWorking = true;
+    silence.Restart();
+    notices.Clear(kPortNotice);
+}
+
+void LineFailed(int errorCode) {
+    if (!lineWorking) return;  // a port that never opened fails every read; that is no news
+    lineWorking = false;
+    notices.Clear(kSilenceNotice);
+    ReportTrouble(ExplainLineLost(errorCode, reconnector != nullptr));
 }
 
 void StartReaderIfOpen() {
@@ -60,12 +84,14 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         }
         portName = choice.path;
     }
+    livePortName = portName;
     if (serialPort.Open(portName) == S_OK) {
         debugConsole->PrintLine("%s Configured Correctly.", portName.c_str());
+        LineWorks();
     } else {
         char errorText[16];
         serialPort.LastErrorText(errorText);
-        debugConsole->PrintLine("%s Configuration Error: %s", portName.c_str(), errorText);
+        debugConsole->PrintLine("%s Configuration Error: %s", PathText(portName).c_str(), errorText);
         ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
     StartReaderIfOpen();
@@ -83,6 +109,7 @@ void ReadSensorBytes() {
         byteCount = 0;
         reconnector->AfterRead(serialPort, false, PrintOnConsole);
         StartReaderIfOpen();
+        if (!reconnector->Retrying()) LineWorks();
         return;
     }
     const bool failed = ReadPortOrQueue() != S_OK;
@@ -90,6 +117,7 @@ void ReadSensorBytes() {
         char errorText[16];
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("Serial Data Read Error: %s", errorText);
+        LineFailed(serialPort.LastError());
     }
     if (!reconnector) return;
     // The reconnector closes the port, so the reader lets go of it first.
@@ -98,3 +126,22 @@ void ReadSensorBytes() {
 }
 
 void HoldSensorBytes() { serialReader.Hold(true); }
+
+void WatchSensorFrames() {
+    const std::uint64_t frames = liveFrameNumber - liveFramesSeen;
+    liveFramesSeen = liveFrameNumber;
+    if (!lineWorking) return;
+    switch (silence.Tick(static_cast<std::uint32_t>(frames))) {
+        case FrameSilence::Change::Began: {
+            const std::string words = ExplainSilence(livePortName);
+            PrintOnConsole(words);
+            notices.Show(kSilenceNotice, words);
+            break;
+        }
+        case FrameSilence::Change::Ended:
+            notices.Clear(kSilenceNotice);
+            break;
+        case FrameSilence::Change::None:
+            break;
+    }
+}

@@ -11,7 +11,11 @@
 void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
 // The port name that asks for no port at all, for replaying only.
 extern const char* const kNoPortName;
-// Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console.
+// Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console,
+// and a line that was working and fails is reported in words once.
 void ReadSensorBytes();
 // For the ticks that do not read the port (a replay): only the newest bytes wait meanwhile.
 void HoldSensorBytes();
+// After the tick's decoding: a working port that has brought no frame for 3 s is reported once,
+// and the report ends when frames come.
+void WatchSensorFrames();

@@ -47,6 +47,17 @@ std::string Describe(long pid) {
     return name.empty() ? "a program (" + id + ")" : name + " (" + id + ")";
 }
 
+// Whether a file can be made in `folder`, tried with a name of this process's own that goes
+// again at once: permission bits do not tell for root, nor for file systems such as /proc.
+bool TakesFiles(const std::string& folder) {
+    const std::string probe = folder + "/.tarvane-probe-" + std::to_string(::getpid());
+    const int probeFd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (probeFd < 0) return errno == EEXIST;
+    ::close(probeFd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 }  // namespace
 
 FolderLock::~FolderLock() {
@@ -65,7 +76,7 @@ bool FolderLock::Take(const std::string& folder, std::string& holder) {
     struct stat info {};
     const bool known = heldElsewhere && ::fstat(folderFd, &info) == 0;
     ::close(folderFd);
-    if (!heldElsewhere) return true;
+    if (!heldElsewhere || !TakesFiles(folder)) return true;
     holder = Describe(known ? LockHolder(info) : 0);
     return false;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "engine/input.h"
@@ -169,7 +170,28 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Said before opening: a FIFO or a device would block the open or never end, and a file
+// beyond the limit would take memory for nothing. Anything else is left to the open and the
+// read, whose errors say the rest.
+std::string TooLarge(const std::string& path) { return "cannot read input script " + path + ": larger than 64 MiB"; }
+
+std::string RefusalOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status kind = std::filesystem::status(path, error);
+    if (error || std::filesystem::is_directory(kind)) return {};
+    if (!std::filesystem::is_regular_file(kind)) return "cannot open input script " + path + ": not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > InputScript::kMaxFileBytes) return TooLarge(path);
+    return {};
+}
+
+}  // namespace
+
 bool InputScript::Load(const std::string& path, std::string& error) {
+    error = RefusalOf(path);
+    if (!error.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = "cannot open input script " + path + ": " + std::strerror(errno);
@@ -178,13 +200,20 @@ bool InputScript::Load(const std::string& path, std::string& error) {
     std::string text;
     char chunk[4096];
     std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+    while (text.size() <= kMaxFileBytes && (count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, count);
+    }
     // A folder opens like a file and fails only when read.
     const bool failed = std::ferror(file) != 0;
     const int readError = errno;
     std::fclose(file);
     if (failed) {
         error = "cannot read input script " + path + ": " + std::strerror(readError);
+        return false;
+    }
+    // It grew past the limit after the check.
+    if (text.size() > kMaxFileBytes) {
+        error = TooLarge(path);
         return false;
     }
     return Parse(text, error);

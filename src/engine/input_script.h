@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,10 @@ public:
     // Replaces the events; false with "input script line N: ..." on the first bad line
     // (the events are then left empty).
     bool Parse(std::string_view text, std::string& error);
+    // Only a regular file of at most kMaxFileBytes; false with the reason otherwise.
     bool Load(const std::string& path, std::string& error);
+
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
     // Ordered by tick; events of one tick keep their order in the script.
     const std::vector<ScriptEvent>& Events() const { return events; }

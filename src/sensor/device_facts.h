@@ -27,8 +27,8 @@ struct DeviceHolder {
     std::string name;  // the program's name as /proc gives it
 };
 
-// A process that has `path` open, found through the open files listed in /proc; nothing when
-// none can be seen (another user's open files are hidden from a normal user).
+// The process that holds a lock on `path`, or else one that has it open, found through /proc;
+// nothing when none can be seen (another user's open files are hidden from a normal user).
 std::optional<DeviceHolder> HolderOf(const std::string& path);
 
 // The entries of a folder; none when it cannot be read. Never throws.

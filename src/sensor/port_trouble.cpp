@@ -16,8 +16,9 @@ std::string PortNamed(const std::string& portName) {
     return device == portName ? portName : portName + " is " + device;
 }
 
-std::string PortsHere(const PortLister& ports) {
-    return " Serial ports here: " + PortPaths(ports()) + "." + kChooseAPort;
+// What to do first: a notice shows only its first lines, and the list may be long.
+std::string PortsHere(const std::vector<PortInfo>& ports) {
+    return kChooseAPort + std::string(" Serial ports here: ") + PortPaths(ports) + ".";
 }
 
 std::string PermissionWords(const std::string& device) {
@@ -46,9 +47,9 @@ std::string ExplainOpenFailure(const std::string& portName, int errorCode, const
     const std::string port = PortNamed(portName) + ": ";
     switch (errorCode) {
         case ENOENT:
-            return port + SystemReason(errorCode) + "." + PortsHere(ports);
+            return port + SystemReason(errorCode) + "." + PortsHere(ports());
         case EIO:
-            return port + "no serial hardware behind " + device + "." + PortsHere(ports);
+            return port + "no serial hardware behind " + device + "." + PortsHere(ports());
         case EACCES:
         case EPERM:
             return port + SystemReason(errorCode) + PermissionWords(device);
@@ -68,10 +69,16 @@ AutoPortChoice ChooseAutoPort(const std::vector<PortInfo>& ports) {
         if (port.usb) adapters.push_back(port);
     }
     if (adapters.size() == 1) return {adapters.front().path, ""};
-    if (adapters.empty()) {
-        return {"", "auto: no USB serial adapter found. Serial ports here: " + PortPaths(ports) + "." +
-                        kChooseAPort};
-    }
+    if (adapters.empty()) return {"", "auto: no USB serial adapter found." + PortsHere(ports)};
     return {"", "auto: " + std::to_string(adapters.size()) + " USB serial adapters found: " +
                     PortPaths(adapters) + "." + kChooseAPort};
+}
+
+std::string ExplainLineLost(int errorCode, bool reconnecting) {
+    const std::string lost = "the sensor's line was lost: " + SystemReason(errorCode) + ".";
+    return reconnecting ? lost : lost + " Start with --reconnect to have it reopened when it is back.";
+}
+
+std::string ExplainSilence(const std::string& portName) {
+    return "No frames from " + portName + " for 3 s: is the sensor switched on and connected?";
 }

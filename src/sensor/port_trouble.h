@@ -19,5 +19,12 @@ struct AutoPortChoice {
 };
 AutoPortChoice ChooseAutoPort(const std::vector<PortInfo>& ports);
 
+// The line of a port that was working failed with `errorCode`; without `reconnecting` the
+// sentence says how to have it reopened.
+std::string ExplainLineLost(int errorCode, bool reconnecting);
+
+// A port that is open has brought no complete frame for FrameSilence::limitTicks.
+std::string ExplainSilence(const std::string& portName);
+
 // The reason as the system states it for an error code, "No such file or directory".
 std::string SystemReason(int errorCode);

@@ -57,6 +57,39 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{{"--fast"}, "--fast needs --headless"},
                     RefusedCase{{"--input", "a.txt"}, "--input needs --headless"},
                     RefusedCase{{"--demo", "--port", "COM2"},
-                                "--demo and --port cannot be used together"}));
+                                "--demo and --port cannot be used together"},
+                    RefusedCase{{"--replay", "r.txt", "--speed", "3"},
+                                "--speed needs one of 0.25, 0.5, 1, 2, 4 or 8, not '3'"},
+                    RefusedCase{{"--replay", "r.txt", "--speed", "1x"},
+                                "--speed needs one of 0.25, 0.5, 1, 2, 4 or 8, not '1x'"},
+                    RefusedCase{{"--replay", "r.txt", "--start", "-1"},
+                                "--start needs a number of seconds, 0 or more, not '-1'"},
+                    RefusedCase{{"--replay", "r.txt", "--start", "nan"},
+                                "--start needs a number of seconds, 0 or more, not 'nan'"},
+                    RefusedCase{{"--speed", "2"}, "--speed needs --replay"},
+                    RefusedCase{{"--paused", "--start", "5"}, "--paused needs --replay"}));
+
+struct ReplayStartCase {
+    std::vector<std::string> arguments;
+    int speed;
+    std::uint64_t line;
+    bool paused;
+};
+
+TEST(CommandLine, SaysHowTheReplayStarts) {
+    const ReplayStartCase cases[] = {
+        {{"--replay", "r.txt"}, 2, 0, false},
+        {{"--replay", "r.txt", "--speed", "0.25", "--start", "1.5", "--paused"}, 0, 90, true},
+        {{"--speed", "8", "--start", "0.01", "--replay", "r.txt"}, 5, 1, false},  // the nearest line
+        {{"--replay", "r.txt", "--speed", "1.0", "--start", "1e300"}, 2, UINT64_MAX, false},
+    };
+    for (const ReplayStartCase& c : cases) {
+        const CommandLineResult result = ParseCommandLine(c.arguments);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.options.replaySpeed, c.speed) << c.arguments[3];
+        EXPECT_EQ(result.options.replayStartLine, c.line);
+        EXPECT_EQ(result.options.replayPaused, c.paused);
+    }
+}
 
 }  // namespace

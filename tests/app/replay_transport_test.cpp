@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/recording.h"
+#include "app/replay_index.h"
 #include "app/replay_snapshot.h"
 #include "app/replay_transport.h"
 #include "engine/gamex.h"
@@ -167,14 +168,48 @@ TEST_F(ReplaySteering, EverySeekLandsWhereTheStraightReplayIs) {
             EXPECT_EQ(ConsoleLines().size(), linesBefore + (from == step.target ? 0 : 1));
             const State& want = expected[step.target];
             const State got = Now();
-            EXPECT_EQ(got.model, want.model) << "seed " << seed << " line " << step.target;
-            EXPECT_EQ(got.charts, want.charts) << "seed " << seed << " line " << step.target;
-            EXPECT_EQ(got.pose, want.pose) << "seed " << seed << " line " << step.target;
+            // Compared as bytes, not printed: a difference would fill the screen.
+            EXPECT_TRUE(got.model == want.model) << "model, seed " << seed << " line " << step.target;
+            EXPECT_TRUE(got.charts == want.charts) << "graphs, seed " << seed << " line " << step.target;
+            EXPECT_TRUE(got.pose == want.pose) << "pose, seed " << seed << " line " << step.target;
             graphsHidden = false;
             for (int t = 0; t < step.ticks; ++t) Tick();
-            EXPECT_EQ(Now().model, expected[step.target + static_cast<std::uint64_t>(step.ticks)].model);
+            EXPECT_TRUE(Now().model == expected[step.target + static_cast<std::uint64_t>(step.ticks)].model);
         }
         EndReplay();
+    }
+}
+
+// A small index thins its checkpoints as the file grows; each one holds the straight replay's
+// state at its line, however the indexing was split over calls.
+TEST_F(ReplaySteering, CheckpointsStayFewAndHoldTheStraightReplaysState) {
+    LeaveSomeHistory();
+    replayLineNumber = 0;  // as a replay starts
+    replayFrameNumber = 0;
+    const ReplaySnapshot start = ReplaySnapshot::Capture();
+    ReplayIndex whole(8, 16);
+    ReplayIndex pieces(8, 16);
+    ASSERT_TRUE(whole.Begin("steered.txt", start));
+    ASSERT_TRUE(pieces.Begin("steered.txt", start));
+    whole.Extend(kLines * 2);
+    while (!pieces.Complete()) pieces.Extend(37);
+    EXPECT_EQ(whole.Lines(), std::uint64_t{kLines});
+    EXPECT_TRUE(Bits(ReplaySnapshot::Capture()) == Bits(start)) << "indexing moved the program's model";
+    ASSERT_LE(whole.Checkpoints().size(), 16u);
+    ASSERT_GE(whole.Checkpoints().size(), 8u);
+    ASSERT_EQ(pieces.Checkpoints().size(), whole.Checkpoints().size());
+    std::map<std::uint64_t, std::string> straight;
+    StartReplay("steered.txt");
+    while (recordingState == RecordingState::Replaying) {
+        const ReplaySnapshot now = ReplaySnapshot::Capture();
+        straight[now.line] = Bits(now) + ChartBits(now);
+        Tick();
+    }
+    for (std::size_t i = 0; i < whole.Checkpoints().size(); ++i) {
+        const ReplayIndex::Checkpoint& c = whole.Checkpoints()[i];
+        EXPECT_TRUE(Bits(c.state) + ChartBits(c.state) == straight[c.state.line]) << "line " << c.state.line;
+        EXPECT_TRUE(Bits(pieces.Checkpoints()[i].state) == Bits(c.state)) << "line " << c.state.line;
+        EXPECT_EQ(pieces.Checkpoints()[i].offset, c.offset);
     }
 }
 

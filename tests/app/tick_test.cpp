@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/live_freeze.h"
 #include "app/recording.h"
+#include "app/serial_link.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "engine/headless_platform.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "support/child_process.h"
+#include "sensor/frame_silence.h"
 #include "support/draw_capture.h"
 #include "support/process.h"
 #include "support/program_tick.h"
@@ -31,7 +34,11 @@ public:
     void SetUp() override {
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         GameX.Attach(&platform, nullptr);
+        // No port, whatever serial devices the machine has; the notice that says so is not
+        // what the tests look at.
+        appOptions.portName = dir.File("no-port");
         GameInit();
+        notices = Notices();
     }
 
 private:
@@ -440,6 +447,72 @@ TEST(RecordingOnAFullDisk, IsShownUntilANewRecordingStarts) {
     recordingFile.Close();
     recordingState = RecordingState::Idle;
     std::filesystem::remove(kWorkingLogName);
+}
+
+}  // namespace
+
+namespace {
+
+PortInfo ListedPort(const std::string& path, bool usb) {
+    PortInfo port;
+    port.path = path;
+    port.usb = usb;
+    return port;
+}
+
+// The port chosen from a given list, and what the user is told about it.
+class SensorPort : public testing::Test {
+protected:
+    void SetUp() override { ClosePort(); }
+    void TearDown() override {
+        // Back to a port that is closed and no longer counts as working, as after a failed start.
+        ClosePort();
+        Tick();
+        notices = Notices();
+    }
+    static void ClosePort() {
+        serialReader.Stop();  // it reads the port until then
+        serialPort.Close();
+    }
+};
+
+TEST_F(SensorPort, AutoOpensTheOneAdapterAndASilentLineIsANoticeUntilFramesCome) {
+    SensorLine sensor;
+    OpenSensorPort("auto", [&] {
+        return std::vector<PortInfo>{ListedPort("/dev/ttyS0", false), ListedPort(sensor.SlavePath(), true)};
+    });
+    EXPECT_EQ(ConsoleLines().back(), sensor.SlavePath() + " Configured Correctly.");
+    for (int tick = 0; tick < FrameSilence::limitTicks; ++tick) Tick();
+    const std::string silence = "No frames from " + sensor.SlavePath() + " for 3 s: is the sensor switched on and connected?";
+    EXPECT_EQ(ConsoleLines().back(), silence);
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{silence});
+
+    sensor.Send(FrameBytes(SampleFrames(1)));
+    // The bytes take a moment through the pseudo-terminal.
+    for (int tick = 0; tick < 2000 && !notices.Texts().empty(); ++tick) Tick();
+    EXPECT_TRUE(notices.Texts().empty());
+    EXPECT_EQ(ConsoleLines().back(), FrameConsoleLine(SampleFrames(1)[0]));
+}
+
+TEST_F(SensorPort, AutoWithoutASingleAdapterSaysSoAndLeavesThePortClosed) {
+    const std::string choose = " Name one with --port NAME; --list-ports describes them.";
+    const struct {
+        std::vector<PortInfo> ports;
+        std::string words;
+    } cases[] = {
+        {{ListedPort("/dev/ttyS0", false)}, "auto: no USB serial adapter found." + choose + " Serial ports here: /dev/ttyS0."},
+        {{ListedPort("/dev/ttyUSB0", true), ListedPort("/dev/ttyUSB1", true)},
+         "auto: 2 USB serial adapters found: /dev/ttyUSB0, /dev/ttyUSB1." + choose},
+    };
+    for (const auto& c : cases) {
+        OpenSensorPort("auto", [&] { return c.ports; });
+        const std::vector<std::string> lines = ConsoleLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+                  (std::vector<std::string>{"auto Configuration Error: 2", c.words}));
+        EXPECT_FALSE(serialPort.IsOpen());
+        EXPECT_EQ(notices.Texts(), std::vector<std::string>{c.words});
+    }
 }
 
 }  // namespace

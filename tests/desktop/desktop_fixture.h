@@ -37,9 +37,10 @@ constexpr Point kStartLog{55, 738};
 constexpr Point kSaveLog{155, 738};
 constexpr Point kRunLog{255, 738};
 constexpr Point kReset{355, 738};
-// Points of the grey view that neither the figure nor any text ever covers.
-constexpr Point kEmptyViewLeft{40, 650};
-constexpr Point kEmptyViewRight{460, 650};
+// Points of the grey view that neither the figure nor any text ever covers (the notices show
+// below them, from y 616).
+constexpr Point kEmptyViewLeft{40, 600};
+constexpr Point kEmptyViewRight{460, 600};
 // Inside the console, under its empty current line, with nothing else drawn there.
 constexpr Point kConsoleOnly{480, 750};
 }  // namespace layout

@@ -101,7 +101,7 @@ std::string TarvaneWindow::StartSensor(const WindowRunOptions& options) {
 }
 
 // A window counts once it has shown the first frame: the grey of the 3D view is there, at a
-// point clear of the figure and the buttons, wherever the window's size has put it.
+// point clear of the figure, the notices and the buttons, wherever the window's size has put it.
 void TarvaneWindow::FindWindow() {
     std::optional<Screenshot> shot;
     const bool drawn = PollUntil(
@@ -111,7 +111,7 @@ void TarvaneWindow::FindWindow() {
             if (window == 0) return false;
             shot = session.Capture(window);
             return shot && shot->width > 0 && shot->height > 0 &&
-                   shot->At(40 * shot->width / 1280, 650 * shot->height / 768) == kViewGrey;
+                   shot->At(40 * shot->width / 1280, 600 * shot->height / 768) == kViewGrey;
         },
         kStartSeconds, 0.05);
     if (!drawn || !program->Running()) {

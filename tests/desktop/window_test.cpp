@@ -36,8 +36,9 @@ std::vector<Panel> AllPanels() {
 constexpr Region kGraphArea{513, 0, 1280, 768};
 // The four readout lines, left of the axes inset.
 constexpr Region kReadouts{0, 0, 400, 70};
-// The 3D view below the readouts and the axes inset, above the buttons and the status line.
-constexpr Region kFigureArea{0, 100, 512, 695};
+// The 3D view below the readouts and the axes inset, above the notices (a run without a
+// sensor says so there).
+constexpr Region kFigureArea{0, 100, 512, 616};
 
 bool AllAxesBlue(const Screenshot& shot) {
     for (const Panel& panel : AllPanels()) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "support/process.h"
 
@@ -15,12 +16,12 @@ TEST(FolderLock, HeldByOneOnlyWhoIsNamedUntilItLetsGo) {
     auto first = std::make_unique<FolderLock>();
     ASSERT_TRUE(first->Take(dir.Path(), holder));
     EXPECT_TRUE(first->Held());
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "the lock adds no file";
 
     FolderLock second;
     EXPECT_FALSE(second.Take(dir.Path(), holder));
     EXPECT_FALSE(second.Held());
     EXPECT_EQ(holder, "engine_tests (PID " + std::to_string(getpid()) + ")");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "neither the lock nor the refusal leaves a file";
 
     FolderLock elsewhere;
     TempDir otherDir;
@@ -31,12 +32,17 @@ TEST(FolderLock, HeldByOneOnlyWhoIsNamedUntilItLetsGo) {
     EXPECT_TRUE(second.Held());
 }
 
-TEST(FolderLock, AFolderThatCannotBeOpenedRunsOnWithoutALock) {
-    TempDir dir;
-    FolderLock lock;
+// Where no file can be made (/proc, whoever runs this) a second program has nothing to spoil.
+TEST(FolderLock, WhereNothingCanBeWrittenASecondRunsOnWithoutALock) {
+    FolderLock first;
     std::string holder;
-    EXPECT_TRUE(lock.Take(dir.File("missing"), holder));
-    EXPECT_FALSE(lock.Held());
+    ASSERT_TRUE(first.Take("/proc", holder));
+    FolderLock second;
+    EXPECT_TRUE(second.Take("/proc", holder));
+    EXPECT_FALSE(second.Held());
+    TempDir dir;
+    EXPECT_TRUE(second.Take(dir.File("missing"), holder));
+    EXPECT_FALSE(second.Held());
 }
 
 }  // namespace

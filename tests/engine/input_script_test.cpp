@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "support/process.h"
@@ -124,6 +127,27 @@ TEST(InputScript, LoadsAFileAndReportsAMissingOne) {
     EXPECT_EQ(error, "cannot open input script " + missing + ": No such file or directory");
     EXPECT_FALSE(script.Load(dir.Path(), error));
     EXPECT_EQ(error, "cannot read input script " + dir.Path() + ": Is a directory");
+}
+
+TEST(InputScript, LoadsOnlyARegularFileOfAtMost64MiB) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.File("large.txt");
+    WriteWholeFile(large, "1 quit\n");
+    std::filesystem::resize_file(large, InputScript::kMaxFileBytes + 1);  // sparse: takes no disk
+    const std::string notRegular = ": not a regular file";
+    const std::pair<std::string, std::string> kRefused[] = {
+        {"/dev/zero", "cannot open input script /dev/zero" + notRegular},
+        {fifo, "cannot open input script " + fifo + notRegular},  // without waiting for a writer
+        {large, "cannot read input script " + large + ": larger than 64 MiB"},
+    };
+    for (const auto& [path, message] : kRefused) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Load(path, error)) << path;
+        EXPECT_EQ(error, message);
+    }
 }
 
 }  // namespace

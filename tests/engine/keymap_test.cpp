@@ -35,6 +35,13 @@ constexpr KeyCase kKeyCases[] = {
     {SDL_SCANCODE_UP, 0xC8},           {SDL_SCANCODE_LEFT, 0xCB},
     {SDL_SCANCODE_RIGHT, 0xCD},        {SDL_SCANCODE_DOWN, 0xD0},
     {SDL_SCANCODE_DELETE, 0xD3},
+    // The replay's keys.
+    {SDL_SCANCODE_SPACE, KeyCode::Space},        {SDL_SCANCODE_PERIOD, KeyCode::Period},
+    {SDL_SCANCODE_RIGHT, KeyCode::Right},        {SDL_SCANCODE_LEFT, KeyCode::Left},
+    {SDL_SCANCODE_PAGEDOWN, KeyCode::PageDown},  {SDL_SCANCODE_PAGEUP, KeyCode::PageUp},
+    {SDL_SCANCODE_HOME, KeyCode::Home},          {SDL_SCANCODE_END, KeyCode::End},
+    {SDL_SCANCODE_RIGHTBRACKET, KeyCode::RightBracket}, {SDL_SCANCODE_LEFTBRACKET, KeyCode::LeftBracket},
+    {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
 };
 
 TEST(KeyMap, MapsPhysicalKeysToScanCodes) {

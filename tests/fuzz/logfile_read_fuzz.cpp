@@ -2,50 +2,23 @@
 // read takes at least one line, and the end, once found, stays. The record buffer is exactly
 // 256 bytes on the heap, so AddressSanitizer stops any write past it.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "fuzz_check.h"
 #include "logfile.h"
+#include "temp_file.h"
 
 namespace {
 
 constexpr std::size_t kRecordBufferSize = 256;
 
-// One file per process, in memory where the system offers it, removed when the fuzzer ends.
-class TempFile {
-public:
-    TempFile() {
-        const std::filesystem::path shm = "/dev/shm";
-        std::error_code error;
-        const bool inMemory = std::filesystem::is_directory(shm, error);
-        const std::filesystem::path folder =
-            inMemory ? shm : std::filesystem::temp_directory_path();
-        path = (folder / ("tarvane-logfile-fuzz-" + std::to_string(getpid()))).string();
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-
-    void Write(const std::uint8_t* data, std::size_t size) const {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        FuzzCheck(file != nullptr, "the temporary recording can be created");
-        const bool written = std::fwrite(data, 1, size, file) == size;
-        FuzzCheck(std::fclose(file) == 0 && written, "the temporary recording is written");
-    }
-
-    std::string path;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const TempFile recording;
+    static const TempFile recording("tarvane-logfile-fuzz");
     recording.Write(data, size);
 
     LogFile logFile;

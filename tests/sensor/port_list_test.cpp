@@ -57,20 +57,19 @@ TEST_P(AutoPort, TakesTheOneUsbAdapterOrSaysWhyNot) {
     EXPECT_EQ(choice.problem, GetParam().expected.problem);
 }
 
-const char* const kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
+const std::string kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, AutoPort,
     testing::Values(
-        AutoCase{"NoPorts", {}, {"", std::string("auto: no USB serial adapter found. Serial ports here: none.") + kChooseAPort}},
+        AutoCase{"NoPorts", {}, {"", "auto: no USB serial adapter found." + kChooseAPort + " Serial ports here: none."}},
         AutoCase{"OnlyNativePorts",
                  {Native("/dev/ttyS0"), Native("/dev/ttyS1")},
-                 {"", std::string("auto: no USB serial adapter found. Serial ports here: /dev/ttyS0, /dev/ttyS1.") +
-                          kChooseAPort}},
+                 {"", "auto: no USB serial adapter found." + kChooseAPort + " Serial ports here: /dev/ttyS0, /dev/ttyS1."}},
         AutoCase{"OneAdapter", {Native("/dev/ttyS0"), Adapter("/dev/ttyUSB3", "FTDI", "", "")}, {"/dev/ttyUSB3", ""}},
         AutoCase{"SeveralAdapters",
                  {Adapter("/dev/ttyACM0", "", "", ""), Native("/dev/ttyS0"), Adapter("/dev/ttyUSB0", "", "", "")},
-                 {"", std::string("auto: 2 USB serial adapters found: /dev/ttyACM0, /dev/ttyUSB0.") + kChooseAPort}}),
+                 {"", "auto: 2 USB serial adapters found: /dev/ttyACM0, /dev/ttyUSB0." + kChooseAPort}}),
     [](const testing::TestParamInfo<AutoCase>& param) { return std::string(param.param.name); });
 
 TEST(StableNames, ResolveEachLinkToItsDevice) {

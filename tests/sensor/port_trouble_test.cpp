@@ -90,7 +90,7 @@ TEST_P(PortOpenFailure, IsExplainedInWords) {
     EXPECT_EQ(WhyItFails(expected.port), expected.words);
 }
 
-const std::string kPortsHere = " Serial ports here: /dev/ttyS4, /dev/ttyUSB0.";
+const std::string kPortsHere = std::string(kChooseAPort) + " Serial ports here: /dev/ttyS4, /dev/ttyUSB0.";
 
 INSTANTIATE_TEST_SUITE_P(
     EachFailure, PortOpenFailure,
@@ -98,13 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Missing",
                     [](StandIns& s) {
                         const std::string port = s.dir.File("ttyUSB9");
-                        return Expectation{port, port + ": No such file or directory." + kPortsHere + kChooseAPort};
+                        return Expectation{port, port + ": No such file or directory." + kPortsHere};
                     }},
         FailureCase{"NoHardware",
                     [](StandIns& s) {
                         const std::string port = s.locked.emplace().slavePath;
-                        return Expectation{port, port + ": no serial hardware behind " + port + "." + kPortsHere +
-                                                     kChooseAPort};
+                        return Expectation{port, port + ": no serial hardware behind " + port + "." + kPortsHere};
                     }},
         FailureCase{"HeldByAnotherProgram",
                     [](StandIns& s) {
@@ -126,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailureCase{"ComName",
                     [](StandIns&) {
-                        return Expectation{"COM300", "COM300 is /dev/ttyS299: No such file or directory." +
-                                                         kPortsHere + kChooseAPort};
+                        return Expectation{"COM300", "COM300 is /dev/ttyS299: No such file or directory." + kPortsHere};
                     }},
         FailureCase{"AnythingElse",
                     [](StandIns& s) {

@@ -17,6 +17,7 @@
 namespace {
 
 const std::string kReadErrorOfHangUp = "Serial Data Read Error: " + std::to_string(EIO);
+const std::string kLineLost = "the sensor's line was lost: Input/output error.";
 
 std::vector<std::string> StartLines(const std::string& port) {
     return {"Tarvane Modelling System", "Debug Interface", port + " Configured Correctly."};
@@ -79,10 +80,12 @@ TEST(FaultSerialLine, HangUpMidStreamReportsEveryReadAndKeepsTheProgramAlive) {
     const std::vector<std::string> expectedStart = Joined({StartLines(sensor.SlavePath()), FrameLines(frames)});
     ASSERT_GT(lines.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
-    // One error line per tick from the hang-up on, so the console key came after it.
+    // One error line per tick from the hang-up on, so the console key came after it, and after
+    // the first once in words what happened and what would help.
     const auto errors = std::vector<std::string>(lines.begin() + expectedStart.size(), lines.end());
     ASSERT_GT(errors.size(), std::size_t{kTicks - kConsoleKeyTick});
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), kReadErrorOfHangUp), std::ptrdiff_t(errors.size()))
+    EXPECT_EQ(errors[1], kLineLost + " Start with --reconnect to have it reopened when it is back.");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), kReadErrorOfHangUp), std::ptrdiff_t(errors.size() - 1))
         << errors.front();
 
     PngImage shot;
@@ -120,22 +123,23 @@ TEST(FaultSerialLine, ReconnectFindsTheLineAgainAtTheSamePath) {
 
     const std::vector<std::string> expected =
         Joined({StartLines(link), FrameLines(before),
-                {kReadErrorOfHangUp, link + " lost (error " + std::to_string(EIO) + "), retrying",
+                {kReadErrorOfHangUp, kLineLost, link + " lost (error " + std::to_string(EIO) + "), retrying",
                  link + " Configured Correctly."},
                 FrameLines(after)});
     EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
 }
 
-// What a one-tick run on `port` started now says about the port (its third console line).
-std::string PortLineOfAQuickRun(const std::string& port) {
+// What a one-tick run on `port` started now says about the port: its console lines from the
+// third on (a failure is explained in the fourth).
+std::vector<std::string> PortLinesOfAQuickRun(const std::string& port) {
     TempDir dir;
     const ProcessResult run =
         RunProcess(BuildProgram("tarvane"), {"--headless", "--fast", "--ticks", "1", "--port", port}, dir.Path());
     const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     if (run.exitStatus != 0 || lines.size() < 3) {
-        return "the run failed with status " + std::to_string(run.exitStatus) + ": " + run.output;
+        return {"the run failed with status " + std::to_string(run.exitStatus) + ": " + run.output};
     }
-    return lines[2];
+    return std::vector<std::string>(lines.begin() + 2, lines.end());
 }
 
 TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
@@ -147,10 +151,13 @@ TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
     ASSERT_TRUE(sensor.HeldExclusively());
 
     // Held by another program: busy for a user, locked for root, who may open it anyway.
-    const std::string secondLine = PortLineOfAQuickRun(sensor.SlavePath());
+    const std::vector<std::string> secondLines = PortLinesOfAQuickRun(sensor.SlavePath());
+    ASSERT_GE(secondLines.size(), 2u) << secondLines[0];
     const std::string held = sensor.SlavePath() + " Configuration Error: ";
-    EXPECT_TRUE(secondLine == held + std::to_string(EBUSY) || secondLine == held + std::to_string(EWOULDBLOCK))
-        << secondLine;
+    EXPECT_TRUE(secondLines[0] == held + std::to_string(EBUSY) || secondLines[0] == held + std::to_string(EWOULDBLOCK))
+        << secondLines[0];
+    EXPECT_EQ(secondLines[1], sensor.SlavePath() + ": in use by PID " + std::to_string(first->Pid()) +
+                                  " (tarvane). Close that program, or name another port with --port NAME.");
 
     EXPECT_TRUE(sensor.HeldExclusively()) << "the failed attempt released the first program's claim";
     ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes({frames[1]}))) << "the first program lost the line";
@@ -160,7 +167,7 @@ TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
     EXPECT_EQ(ReadLines(firstDir.File("consoleLog.txt")), Joined({StartLines(sensor.SlavePath()), FrameLines(frames)}));
 
     // Once the first program has gone, the line is free again.
-    EXPECT_EQ(PortLineOfAQuickRun(sensor.SlavePath()), sensor.SlavePath() + " Configured Correctly.");
+    EXPECT_EQ(PortLinesOfAQuickRun(sensor.SlavePath())[0], sensor.SlavePath() + " Configured Correctly.");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(HeadlessRun, ScreenshotShowsTheGreyViewAndTheBlackGraphArea) {
     ASSERT_TRUE(ReadPng(dir.File("shot.png"), shot, error)) << error;
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 768);
-    EXPECT_EQ(shot.At(100, 650), (Color{100, 100, 100}));   // empty 3D view
+    EXPECT_EQ(shot.At(100, 600), (Color{100, 100, 100}));   // empty 3D view, above the notices
     EXPECT_EQ(shot.At(900, 400), (Color{0, 0, 0}));         // hidden graphs
     EXPECT_EQ(shot.At(512, 300), (Color{150, 150, 150}));   // the divider
 }

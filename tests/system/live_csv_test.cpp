@@ -56,6 +56,35 @@ TEST(LiveCsv, AReplayFromTheStartWritesTheRowsOfTheExport) {
     }
 }
 
+// Seeks, steps and speeds skip frames and play others again: every row written is the
+// export's row of that frame, text for text.
+TEST(LiveCsv, AReplaySteeredBySeeksWritesTheExportsRowsOfTheFramesItPlays) {
+    TempDir dir;
+    WriteWholeFile(dir.File("rec.txt"), MixedRecording(3, 2000));
+    WriteWholeFile(dir.File("input.txt"),
+                   "5 key 0xCD\n9 key 0xCD\n12 key 0xCB\n14 key 0x1B\n20 key 0xC7\n60 key 0x1A\n"
+                   "61 key 0x1A\n62 key 0x1A\n100 key 0x39\n101 key 0x34\n110 key 0xCD\n120 key 0x39\n");
+    const ProcessResult run = RunTarvane(dir, {"--port", "none", "--replay", "rec.txt", "--csv", "live.csv",
+                                               "--input", "input.txt", "--ticks", "200"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    ASSERT_EQ(RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "export.csv"}, dir.Path()).exitStatus, 0);
+    const std::vector<std::string> exported = ReadLines(dir.File("export.csv"));
+    const std::vector<std::string> live = ReadLines(dir.File("live.csv"));
+    ASSERT_GT(live.size(), 20u);
+    EXPECT_EQ(live[0], exported[0]);
+    std::size_t backwards = 0;
+    long previous = 0;
+    for (std::size_t i = 1; i < live.size(); ++i) {
+        const long frame = std::stol(Fields(live[i])[0]);
+        ASSERT_GT(frame, 0);
+        ASSERT_LT(static_cast<std::size_t>(frame), exported.size());
+        EXPECT_EQ(live[i], exported[static_cast<std::size_t>(frame)]) << "row " << i;
+        backwards += frame <= previous ? 1 : 0;
+        previous = frame;
+    }
+    EXPECT_GE(backwards, 2u) << "the seeks back did not happen";
+}
+
 // Live rows count the frames and ticks of the run; their model columns are those of the same
 // frames exported.
 TEST(LiveCsv, LiveRowsCarryTheFrameCountAndTheTickOfTheRun) {
