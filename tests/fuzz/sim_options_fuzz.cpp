@@ -17,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.help || o.version) return 0;
     FuzzCheck(o.output != SimOutput::None, "an accepted command line has an output");
     const double most = lineBytesPerSecond / static_cast<double>(o.BytesPerFrame());
-    FuzzCheck(o.rate >= minimumRate && o.rate <= most, "the rate is one the line carries");
+    const double rate = o.Rate();
+    FuzzCheck(rate >= minimumRate && rate <= most, "the rate is one the line carries");
     FuzzCheck(std::isfinite(o.noise) && o.noise >= 0 && o.noise <= 1023, "the noise is in range");
     const std::optional<long> frames = o.FrameLimit();
     FuzzCheck(o.output != SimOutput::Recording || frames.has_value(), "a recording has an end");
     if (frames) {
         FuzzCheck(*frames >= 1, "a limit holds at least one frame");
-        FuzzCheck(static_cast<double>(*frames) / o.rate <= longestRunSeconds + 1 / o.rate,
+        FuzzCheck(static_cast<double>(*frames) / rate <= longestRunSeconds + 1 / rate,
                   "a run lasts at most a year");
     }
     return 0;
