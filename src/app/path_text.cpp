@@ -1,7 +1,7 @@
 #include "app/path_text.h"
 
 std::string PathText(const std::string& path) {
-    if (path.size() <= kWholePathLength) return path;
-    constexpr std::size_t kKept = kWholePathLength / 2;
-    return path.substr(0, kKept) + "..." + path.substr(path.size() - kKept);
+    constexpr std::size_t kKeptEachEnd = 200;
+    if (path.size() <= 2 * kKeptEachEnd + 3) return path;
+    return path.substr(0, kKeptEachEnd) + "..." + path.substr(path.size() - kKeptEachEnd);
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
-// A path as a message shows it: whole when the system could name a file by it, otherwise its
-// start and end around "...", so that the reason after it still fits on a console line.
+// A path as a message shows it: a path of thousands of characters would push the reason after
+// it out of the message (and off the console's line), so its middle gives way to "...".
 std::string PathText(const std::string& path);
-
-inline constexpr std::size_t kWholePathLength = 4096;  // the longest path the system takes

@@ -8,6 +8,7 @@
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/file_replace.h"
+#include "app/path_text.h"
 #include "app/replay_transport.h"
 #include "console.h"
 #include "engine/platform.h"
@@ -16,14 +17,6 @@
 const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
 
 namespace {
-
-// A path of thousands of characters would push the reason after it out of the message: its
-// middle gives way.
-std::string Shortened(const std::string& path) {
-    constexpr std::size_t kKeptEachEnd = 200;
-    if (path.size() <= 2 * kKeptEachEnd + 3) return path;
-    return path.substr(0, kKeptEachEnd) + "..." + path.substr(path.size() - kKeptEachEnd);
-}
 
 // Said on the console and where the user looks.
 void Report(const std::string& text) {
@@ -70,9 +63,9 @@ void ForgetWriteFailure() {
 void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
     if (!CopyIntoPlace(kWorkingLogName, destination, reason)) {
-        Report(std::string("Could not save ") + kWorkingLogName + " to " + Shortened(destination) + ": " + reason);
+        Report(std::string("Could not save ") + kWorkingLogName + " to " + PathText(destination) + ": " + reason);
     } else if (!writeFailure.empty()) {
-        Report("Saved " + Shortened(destination) + ", but it is incomplete: the recording could not all be written (" +
+        Report("Saved " + PathText(destination) + ", but it is incomplete: the recording could not all be written (" +
                writeFailure + ")");
     }
 }
@@ -143,7 +136,7 @@ void RunLogAction() {
 
 void StartReplay(const std::string& path) {
     if (!recordingFile.OpenRead(path.c_str())) {
-        Report("Could not open " + Shortened(path) + ": " + recordingFile.OpenFailure());
+        Report("Could not open " + PathText(path) + ": " + recordingFile.OpenFailure());
     }
     recordingState = RecordingState::Replaying;
     replayFinished = false;

@@ -28,8 +28,8 @@ TEST(FaultPaths, EveryPlaceGivesTheReasonAndGoesOn) {
         {{"--input", "/dev/zero"}, 2, "", "input script /dev/zero: not a regular file"},
         {{"--screenshot", kTooLong}, 1, "", kNameTooLong},
         {{"--csv", kTooLong}, 1, "", kNameTooLong},
-        {{"--replay", kTooLong}, 0, "", ""},
-        {{"--input", "save.txt"}, 0, "", ""},  // "Save Log" answered with the path
+        {{"--replay", kTooLong}, 0, kNameTooLong, ""},
+        {{"--input", "save.txt"}, 0, kNameTooLong, ""},  // "Save Log" answered with the path
     };
     for (const Case& c : cases) {
         TempDir dir;
