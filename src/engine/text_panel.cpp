@@ -112,25 +112,29 @@ const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& p
     return line.overPlain;
 }
 
-// Eight pixels over anything: looked up when they all lie over one colour that has a table,
-// else blended one by one.
-void ComposeMixedBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const PlainUnder& plain,
-                       UnderTables& tables) {
+// Eight pixels not all over the plain under: those over it come from the line composed over
+// it, those over the block's first other colour from that colour's table when it has one, the
+// rest are blended one by one.
+void ComposeMixedBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain,
+                       const PlainUnder& plain, UnderTables& tables) {
     constexpr int kBlock = 8;
-    std::uint32_t differs = 0;
-    for (int k = 1; k < kBlock; ++k) differs |= pixels[k] ^ pixels[0];
-    const UnderTable* table = differs == 0 ? tables.Find({pixels[0], plain.background, plain.text}) : nullptr;
-    if (table != nullptr) {
-        for (int k = 0; k < kBlock; ++k) pixels[k] = (*table)[coverage[k]];
-        return;
-    }
+    const std::uint32_t* other = std::find_if(pixels, pixels + kBlock, [&plain](std::uint32_t p) { return p != plain.under; });
+    const std::uint32_t otherColour = *other;
+    const UnderTable* table = tables.Find({otherColour, plain.background, plain.text});
     for (int k = 0; k < kBlock; ++k) {
-        pixels[k] = BlendCoverage(plain.text, BlendHalf(plain.background, pixels[k]), coverage[k]);
+        const std::uint32_t pixel = pixels[k];
+        if (pixel == plain.under) {
+            pixels[k] = overPlain[k];
+        } else if (pixel == otherColour && table != nullptr) {
+            pixels[k] = (*table)[coverage[k]];
+        } else {
+            pixels[k] = BlendCoverage(plain.text, BlendHalf(plain.background, pixel), coverage[k]);
+        }
     }
 }
 
 // One row of a line's box: blocks that lie wholly over the plain under are copied from the
-// line composed over it, the rest composed block by block.
+// line composed over it, the rest composed pixel by pixel.
 void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain,
                    int width, const PlainUnder& plain, UnderTables& tables) {
     constexpr int kBlock = 8;
@@ -141,7 +145,7 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
         if (differs == 0) {
             std::copy(overPlain + x, overPlain + x + kBlock, pixels + x);
         } else {
-            ComposeMixedBlock(pixels + x, coverage + x, plain, tables);
+            ComposeMixedBlock(pixels + x, coverage + x, overPlain + x, plain, tables);
         }
     }
     for (; x < width; ++x) {

@@ -1,7 +1,8 @@
 // Frames drawn with the drawing caches against the same frames drawn from scratch, pixel for
 // pixel and depth for depth, over a random run of the program: varied numbers of frames per
-// tick, keys that show, hide and switch the graphs and the console, camera turns and zooms, the
-// Reset button, console lines of every length and notices over the view.
+// tick, keys that show, hide and switch the graphs and the console, pause, step, seek and
+// speed up the replay or freeze the live picture, camera turns and zooms, the Reset button,
+// the pointer over the graphs, console lines of every length and notices over the view.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -53,21 +54,28 @@ std::string RandomText(std::mt19937& random) {
 }
 
 InputState RandomInput(std::mt19937& random, int tick) {
-    constexpr int kKeys[] = {KeyCode::Grave, KeyCode::Digit0, KeyCode::Digit9, KeyCode::Digit1,
-                             KeyCode::W,     KeyCode::C,      KeyCode::A};
+    constexpr int kKeys[] = {KeyCode::Grave,  KeyCode::Digit0, KeyCode::Digit9,      KeyCode::Digit1,
+                             KeyCode::W,      KeyCode::C,      KeyCode::A,           KeyCode::Space,
+                             KeyCode::Period, KeyCode::Right,  KeyCode::Left,        KeyCode::PageUp,
+                             KeyCode::Home,   KeyCode::RightBracket, KeyCode::LeftBracket};
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<int> move(-40, 40);
+    std::uniform_int_distribution<int> graphX(512, 1279);
+    std::uniform_int_distribution<int> graphY(0, 767);
     InputState input;
-    for (const int key : kKeys) input.newlyPressed[key] = percent(random) < 4;
+    for (const int key : kKeys) input.newlyPressed[key] = percent(random) < 3;
+    input.newlyPressed[KeyCode::End] = tick == kTicks - 20;  // the last ticks run without a replay
     if (percent(random) < 15) {  // a camera turn, now and then with the wheel
         input.buttonDown[1] = true;
         input.moveX = move(random);
         input.moveY = move(random);
         input.moveWheel = percent(random) < 30 ? 120 * (move(random) / 20) : 0;
     }
-    // The Reset button goes down every 37th tick and up in the next.
-    input.mouseX = 355;
-    input.mouseY = 738;
+    // The Reset button goes down every 37th tick and up in the next; else the pointer rests
+    // on the Reset button or over the graphs.
+    const bool overGraphs = tick % 37 != 0 && percent(random) < 50;
+    input.mouseX = overGraphs ? graphX(random) : 355;
+    input.mouseY = overGraphs ? graphY(random) : 738;
     input.buttonDown[0] = tick % 37 == 0;
     return input;
 }
