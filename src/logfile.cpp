@@ -10,6 +10,11 @@
 
 #include "ui/format_buffer.h"
 
+namespace {
+// Digits that always fit an unsigned value, so the quick reading cannot overflow.
+constexpr std::ptrdiff_t kQuickDigits = 9;
+}  // namespace
+
 LogFile::~LogFile() {
     if (file.is_open() && writing) {
         file.put('\n');
@@ -196,6 +201,19 @@ std::int32_t LogFile::ParseValues(std::uint8_t* buffer) const {
     std::int32_t count = 0;
     const char* scan = text.c_str();
     while (count < kMaxValues) {
+        // The usual value, a few digits and then a space, is read here; anything else is left
+        // to strtol and the search for the next space, which decide it as they always have.
+        const char* digitsEnd = scan;
+        unsigned quick = 0;
+        while (digitsEnd - scan < kQuickDigits && *digitsEnd >= '0' && *digitsEnd <= '9') {
+            quick = quick * 10 + static_cast<unsigned>(*digitsEnd - '0');
+            ++digitsEnd;
+        }
+        if (digitsEnd != scan && *digitsEnd == ' ') {
+            buffer[count++] = static_cast<std::uint8_t>(quick);  // the low 8 bits
+            scan = digitsEnd + 1;
+            continue;
+        }
         char* numberEnd = nullptr;
         const long value = std::strtol(scan, &numberEnd, 10);
         if (numberEnd == scan) {
