@@ -11,11 +11,13 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 failed=()
+# Runs one step, saying how long it took, since CI has a time budget.
 step() {
-  local name=$1
+  local name=$1 start=$SECONDS
   shift
   echo "=== $name"
   "$@" || failed+=("$name")
+  echo "=== $name: $((SECONDS - start)) s"
 }
 
 step "build" scripts/build.sh build -DTARVANE_WERROR=ON
