@@ -1,6 +1,7 @@
 #include "app/serial_link.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -77,9 +78,13 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
     if (requestedName == "auto") {
         const AutoPortChoice choice = ChooseAutoPort(ports());
         if (choice.path.empty()) {
-            // Nothing to reopen either: the port stays closed and every read says so.
+            // The port stays closed and every read says so; reconnecting looks for the adapter.
             debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
             ReportTrouble(choice.problem);
+            if (appOptions.reconnect) {
+                reconnector = std::make_unique<PortReconnector>(
+                    requestedName, std::chrono::steady_clock::now, [ports] { return ChooseAutoPort(ports()).path; });
+            }
             return;
         }
         portName = choice.path;
@@ -109,7 +114,10 @@ void ReadSensorBytes() {
         byteCount = 0;
         reconnector->AfterRead(serialPort, false, PrintOnConsole);
         StartReaderIfOpen();
-        if (!reconnector->Retrying()) LineWorks();
+        if (!reconnector->Retrying()) {
+            livePortName = reconnector->OpenedName();
+            LineWorks();
+        }
         return;
     }
     const bool failed = ReadPortOrQueue() != S_OK;

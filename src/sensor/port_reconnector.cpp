@@ -4,8 +4,8 @@
 
 #include "sensor/serial_port.h"
 
-PortReconnector::PortReconnector(std::string name, Clock timeSource)
-    : portName(std::move(name)), now(std::move(timeSource)) {}
+PortReconnector::PortReconnector(std::string name, Clock timeSource, Chooser chooser)
+    : portName(std::move(name)), openedName(portName), now(std::move(timeSource)), choose(std::move(chooser)) {}
 
 void PortReconnector::AfterRead(SerialPort& port, bool readFailed, const PrintLine& printLine) {
     if (!retrying) {
@@ -28,10 +28,12 @@ void PortReconnector::StartRetrying(SerialPort& port, const PrintLine& printLine
 }
 
 void PortReconnector::TryReopen(SerialPort& port, const PrintLine& printLine) {
-    if (port.Open(portName) != S_OK) {
+    const std::string device = choose ? choose() : portName;
+    if (device.empty() || port.Open(device) != S_OK) {
         nextAttempt = now() + retryInterval;
         return;
     }
     retrying = false;
-    printLine(portName + " Configured Correctly.");
+    openedName = device;
+    printLine(device + " Configured Correctly.");
 }

@@ -85,6 +85,33 @@ TEST_F(ReconnectingPort, RetriesAPortThatNeverOpened) {
     EXPECT_EQ(lines.back(), portName + " Configured Correctly.");
 }
 
+// "auto" has no device of its own: each attempt opens whatever adapter there is then.
+TEST(ReconnectingChosenPort, OpensThePortChosenAtEachAttempt) {
+    std::chrono::steady_clock::time_point now{};
+    std::string chosen;
+    PortReconnector reconnector("auto", [&] { return now; }, [&] { return chosen; });
+    SerialPort port;
+    std::vector<std::string> lines;
+    const auto print = [&](const std::string& line) { lines.push_back(line); };
+    std::uint8_t buffer[256];
+    std::uint32_t count = 0;
+    reconnector.AfterRead(port, port.Read(buffer, count) != S_OK, print);
+    EXPECT_EQ(lines, std::vector<std::string>{"auto not open (error 9), retrying"});
+    now += PortReconnector::retryInterval;
+    reconnector.AfterRead(port, false, print);
+    EXPECT_TRUE(reconnector.Retrying()) << "nothing to open yet";
+    EXPECT_EQ(reconnector.OpenedName(), "auto");
+
+    PseudoTerminal pty;
+    chosen = pty.SlavePath();
+    now += PortReconnector::retryInterval;
+    reconnector.AfterRead(port, false, print);
+    EXPECT_FALSE(reconnector.Retrying());
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(reconnector.OpenedName(), pty.SlavePath());
+    EXPECT_EQ(lines.back(), pty.SlavePath() + " Configured Correctly.");
+}
+
 TEST_F(ReconnectingPort, LeavesAWorkingPortAlone) {
     PseudoTerminal pty;
     PointAt(pty.SlavePath());
