@@ -6,6 +6,7 @@
 #include "app/frame_step.h"
 #include "app/live_csv.h"
 #include "app/live_freeze.h"
+#include "app/path_text.h"
 #include "app/recording.h"
 #include "app/replay_transport.h"
 #include "app/serial_link.h"
@@ -70,7 +71,7 @@ void DecodeBytes() {
 void WriteCsvRows() {
     std::string error;
     if (!liveCsv.EndTick(error)) {
-        debugConsole->PrintLine("Could not write %s: %s", liveCsv.Path().c_str(), error.c_str());
+        debugConsole->PrintLine("Could not write %s: %s", PathText(liveCsv.Path()).c_str(), error.c_str());
     }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/path_text.h"
+
 LiveCsv liveCsv;
 
 LiveCsv::~LiveCsv() {
@@ -14,12 +16,12 @@ LiveCsv::~LiveCsv() {
 bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::string& error) {
     std::error_code ignored;
     if (!replayPath.empty() && std::filesystem::equivalent(name, replayPath, ignored)) {
-        error = "--csv " + name + " is the recording to replay; it was left as it is";
+        error = "--csv " + PathText(name) + " is the recording to replay; it was left as it is";
         return false;
     }
     file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
-        error = "cannot create " + name + ": " + std::strerror(errno);
+        error = "cannot create " + PathText(name) + ": " + std::strerror(errno);
         return false;
     }
     path = name;
