@@ -40,6 +40,14 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
+int ListPorts() {
+    std::string error;
+    const std::vector<PortInfo> ports = TryListMachinePorts(error);
+    if (!error.empty()) return Fail(error, 1);
+    for (const std::string& line : PortListLines(ports)) std::puts(line.c_str());
+    return 0;
+}
+
 int Run(const CommandLine& options) {
     // Held to the end: a second program here would empty this one's working files.
     FolderLock folderLock;
@@ -108,9 +116,6 @@ int main(int argc, char** argv) {
         std::puts(VersionLine("tarvane").c_str());
         return 0;
     }
-    if (parsed.options.listPorts) {
-        for (const std::string& line : PortListLines(ListMachinePorts())) std::puts(line.c_str());
-        return 0;
-    }
+    if (parsed.options.listPorts) return ListPorts();
     return RunIn(parsed.options);
 }

@@ -46,12 +46,28 @@ std::string UsbDetails(const PortInfo& port) {
     return details.empty() ? " (USB)" : " (USB: " + details + ")";
 }
 
+// The library's own words for its last failure.
+std::string LibraryError() {
+    char* message = sp_last_error_message();
+    std::string text = message != nullptr ? message : "unknown error";
+    sp_free_error_message(message);
+    return text;
+}
+
 }  // namespace
 
 std::vector<PortInfo> ListMachinePorts() {
+    std::string ignored;
+    return TryListMachinePorts(ignored);
+}
+
+std::vector<PortInfo> TryListMachinePorts(std::string& error) {
     std::vector<PortInfo> ports;
     sp_port** list = nullptr;
-    if (sp_list_ports(&list) != SP_OK) return ports;
+    if (sp_list_ports(&list) != SP_OK) {
+        error = "cannot list the serial ports: " + LibraryError();
+        return ports;
+    }
     for (sp_port** port = list; *port != nullptr; ++port) ports.push_back(Describe(*port));
     sp_free_port_list(list);
     std::sort(ports.begin(), ports.end(),

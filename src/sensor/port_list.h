@@ -17,8 +17,10 @@ struct PortInfo {
 // Where the port list comes from: the machine's own (ListMachinePorts) or, in tests, a fixed one.
 using PortLister = std::function<std::vector<PortInfo>()>;
 
-// The machine's serial ports, sorted by path.
+// The machine's serial ports, sorted by path; none when they cannot be listed.
 std::vector<PortInfo> ListMachinePorts();
+// The same, with the reason in `error` when they cannot be listed.
+std::vector<PortInfo> TryListMachinePorts(std::string& error);
 
 // The stable names under `folder` (links to devices) by the device each one resolves to.
 std::vector<std::pair<std::string, std::string>> StableNames(const std::string& folder);
