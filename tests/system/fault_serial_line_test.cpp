@@ -105,7 +105,7 @@ TEST(FaultSerialLine, ReconnectFindsTheLineAgainAtTheSamePath) {
     const std::string link = dir.File("sensor");
     SensorLine firstLine;
     std::filesystem::create_symlink(firstLine.SlavePath(), link);
-    auto program = StartOnPort(dir, link, {"--reconnect"});
+    auto program = StartOnPort(dir, link, {"--reconnect", "--screenshot", "shot.png"});
     const std::vector<SensorReadings> before = SampleFrames(3);
     ASSERT_TRUE(firstLine.SendAndAwaitRead(FrameBytes(before))) << program->Output();
     firstLine.HangUp();
@@ -127,6 +127,11 @@ TEST(FaultSerialLine, ReconnectFindsTheLineAgainAtTheSamePath) {
                  link + " Configured Correctly."},
                 FrameLines(after)});
     EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
+    // The notice of the lost line went with it: the view is grey where it showed.
+    PngImage shot;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir.File("shot.png"), shot, error)) << error;
+    EXPECT_EQ(shot.At(499, 669), (Color{100, 100, 100}));
 }
 
 // What a one-tick run on `port` started now says about the port: its console lines from the
