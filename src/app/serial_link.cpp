@@ -64,6 +64,25 @@ HResult ReadPortOrQueue() {
     return result;
 }
 
+// --reconnect: a named port is opened again by its name; "auto" looks for its adapter afresh
+// at each attempt, since one plugged back may come under another name.
+void StartReconnecting(const std::string& requestedName, const std::string& portName, const PortLister& ports) {
+    if (!appOptions.reconnect) return;
+    PortReconnector::Chooser choose;
+    if (requestedName == "auto") choose = [ports] { return ChooseAutoPort(ports()).path; };
+    reconnector = std::make_unique<PortReconnector>(portName, std::chrono::steady_clock::now, choose);
+}
+
+// The device "auto" stands for, or empty after saying why there is not one.
+std::string AutoPort(const PortLister& ports) {
+    const AutoPortChoice choice = ChooseAutoPort(ports());
+    if (choice.path.empty()) {
+        debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
+        ReportTrouble(choice.problem);
+    }
+    return choice.path;
+}
+
 }  // namespace
 
 const char* const kNoPortName = "none";
@@ -74,20 +93,11 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         debugConsole->PrintLine("No serial port (--port none).");
         return;
     }
-    std::string portName = requestedName;
-    if (requestedName == "auto") {
-        const AutoPortChoice choice = ChooseAutoPort(ports());
-        if (choice.path.empty()) {
-            // The port stays closed and every read says so; reconnecting looks for the adapter.
-            debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
-            ReportTrouble(choice.problem);
-            if (appOptions.reconnect) {
-                reconnector = std::make_unique<PortReconnector>(
-                    requestedName, std::chrono::steady_clock::now, [ports] { return ChooseAutoPort(ports()).path; });
-            }
-            return;
-        }
-        portName = choice.path;
+    const std::string portName = requestedName == "auto" ? AutoPort(ports) : requestedName;
+    if (portName.empty()) {
+        // The port stays closed and every read says so.
+        StartReconnecting(requestedName, requestedName, ports);
+        return;
     }
     livePortName = portName;
     if (serialPort.Open(portName) == S_OK) {
@@ -100,7 +110,7 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
     StartReaderIfOpen();
-    if (appOptions.reconnect) reconnector = std::make_unique<PortReconnector>(portName);
+    StartReconnecting(requestedName, portName, ports);
 }
 
 void ReadSensorBytes() {
