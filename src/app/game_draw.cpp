@@ -31,14 +31,24 @@ void DrawGraphs() {
     }
 }
 
-}  // namespace
-
-void GameDraw() {
-    Renderer& draw = GameX.Draw();
+// The window black with the 3D view grey, each pixel painted once: the clear goes right of
+// the view and below it (nothing while the view is as tall as the window).
+void PaintBackground(Renderer& draw) {
+    const Framebuffer& frame = GameX.Frame();
+    draw.SetViewRect(viewWidth, 0, frame.width, frame.height);
+    draw.ClearView();
+    draw.SetViewRect(0, viewHeight, viewWidth, frame.height);
     draw.ClearView();
     draw.SetViewRect(0, 0, viewWidth, viewHeight);
     draw.FillView(kViewBackground);
     draw.ResetViewRect();
+}
+
+}  // namespace
+
+void GameDraw() {
+    Renderer& draw = GameX.Draw();
+    PaintBackground(draw);
     draw.BeginScene();
     liveFreeze.DrawFigure(*figure);
     rootSegment->Draw();

@@ -42,7 +42,7 @@ UnderTable MakeUnderTable(const PlainUnder& under) {
 }
 
 const UnderTable* UnderTables::Find(const PlainUnder& under) {
-    Slot& slot = slots[(under.under * 2654435761u) >> (32 - kSlotBits)];
+    Slot& slot = slots[SlotOf(under.under)];
     if (slot.filled && slot.key == under) return &slot.table;
     if (slot.waiting != under.under) {
         slot.waiting = under.under;
@@ -52,6 +52,11 @@ const UnderTable* UnderTables::Find(const PlainUnder& under) {
     slot.key = under;
     slot.filled = true;
     return &slot.table;
+}
+
+const UnderTable* UnderTables::Peek(const PlainUnder& under) const {
+    const Slot& slot = slots[SlotOf(under.under)];
+    return slot.filled && slot.key == under ? &slot.table : nullptr;
 }
 
 namespace {
@@ -113,14 +118,18 @@ const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& p
 }
 
 // Eight pixels not all over the plain under: those over it come from the line composed over
-// it, those over the block's first other colour from that colour's table when it has one, the
-// rest are blended one by one.
+// it, those over the block's first other colour from that colour's table. A block wholly over
+// that colour may make its table; a mixed one (the edge of a glyph under the panel, say) only
+// uses one made before.
 void ComposeMixedBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain,
                        const PlainUnder& plain, UnderTables& tables) {
     constexpr int kBlock = 8;
     const std::uint32_t* other = std::find_if(pixels, pixels + kBlock, [&plain](std::uint32_t p) { return p != plain.under; });
     const std::uint32_t otherColour = *other;
-    const UnderTable* table = tables.Find({otherColour, plain.background, plain.text});
+    std::uint32_t differs = 0;
+    for (int k = 0; k < kBlock; ++k) differs |= pixels[k] ^ otherColour;
+    const PlainUnder under{otherColour, plain.background, plain.text};
+    const UnderTable* table = differs == 0 ? tables.Find(under) : tables.Peek(under);
     for (int k = 0; k < kBlock; ++k) {
         const std::uint32_t pixel = pixels[k];
         if (pixel == plain.under) {

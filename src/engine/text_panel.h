@@ -47,6 +47,8 @@ public:
     // The table for `under`, or null the first time a colour misses its slot: a colour is
     // worth a table only once it comes again.
     const UnderTable* Find(const PlainUnder& under);
+    // The table for `under` if there is one, leaving the slots as they are.
+    const UnderTable* Peek(const PlainUnder& under) const;
 
 private:
     struct Slot {
@@ -56,6 +58,7 @@ private:
         UnderTable table;
     };
     static constexpr int kSlotBits = 6;
+    static std::size_t SlotOf(std::uint32_t colour) { return (colour * 2654435761u) >> (32 - kSlotBits); }
     std::array<Slot, std::size_t{1} << kSlotBits> slots;
 };
 

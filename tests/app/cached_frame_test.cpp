@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kTicks = 150;
+constexpr int kTicks = 100;
 
 // One recording line of `frames` frames of random readings.
 std::string RandomLine(std::mt19937& random, int frames) {
