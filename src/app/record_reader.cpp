@@ -75,12 +75,11 @@ void RecordReader::FillChunk(Chunk& chunk) {
     chunk.values.clear();
     chunk.lineEnds.clear();
     std::uint8_t line[256];
-    while (chunk.lineEnds.size() < kLinesPerChunk) {
+    // Asked after every piece: each line may be as long as the kept text allows.
+    while (chunk.lineEnds.size() < kLinesPerChunk && !stopping.load(std::memory_order_relaxed)) {
         const std::int32_t count = file.ReadRecord(line, kLinePiece);
         if (file.LineUnfinished()) {
             NoteBytesRead();
-            std::lock_guard lock(mutex);
-            if (stopping) break;
             continue;
         }
         if (file.AtEnd()) break;

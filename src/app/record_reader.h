@@ -48,7 +48,7 @@ private:
     std::uint64_t released = 0;  // of those, used up by the caller
     const Chunk* current = nullptr;  // the caller's chunk, chunks[released % size], once taken
     std::size_t nextLine = 0;        // in the caller's chunk
-    bool stopping = false;
+    std::atomic<bool> stopping{false};  // set under the mutex, so the waits see it
     std::atomic<std::uint64_t> bytesRead{0};
     std::thread thread;  // last: starts once everything above is ready
 };
