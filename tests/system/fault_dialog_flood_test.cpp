@@ -16,7 +16,7 @@ namespace {
 std::uint8_t PatternByte(std::size_t index) { return static_cast<std::uint8_t>(index % 251); }
 
 // A sender that cannot wait: what the line does not take at once is lost. Sends pattern bytes
-// at about 200 KB a second; `sent` counts those taken before the first loss.
+// at about 100 KB a second; `sent` counts those taken before the first loss.
 struct Flood {
     std::size_t sent = 0;
     std::size_t lost = 0;
@@ -28,7 +28,7 @@ struct Flood {
             const std::size_t taken = line.SendWhatFits(chunk.data(), chunk.size());
             if (lost == 0) sent += taken;
             lost += chunk.size() - taken;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 };
@@ -58,10 +58,10 @@ TEST(FaultDialogFlood, ALongCancelledDialogLosesNothingThatTheSaveThenKeeps) {
     const std::size_t floodSize = 3 * LineBufferSize();
     SensorLine sensor;
     TempDir dir;
-    // "Start Log", then "Save Log" whose dialog stays open two seconds and is cancelled; long
+    // "Start Log", then "Save Log" whose dialog stays open three seconds and is cancelled; long
     // after, once everything queued is taken, "Save Log" again into saved.txt.
     WriteWholeFile(dir.File("input.txt"), Click(1, "55 738") + Click(3, "155 738") +
-                                              "4 dialog-wait 2000\n4 dialog cancel\n" +
+                                              "4 dialog-wait 3000\n4 dialog cancel\n" +
                                               Click(800, "155 738") + "801 dialog saved.txt\n");
     ChildProcess program(BuildProgram("tarvane"),
                          {"--headless", "--fast", "--port", sensor.SlavePath(), "--input", "input.txt",
