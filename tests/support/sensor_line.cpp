@@ -8,6 +8,7 @@
 
 #include "sensor/frame_decoder.h"
 #include "support/child_process.h"
+#include "support/process.h"
 
 SensorLine::SensorLine() {
     termios line{};
@@ -63,6 +64,33 @@ std::string FrameConsoleLine(const SensorReadings& readings) {
     std::snprintf(line, sizeof(line), "%f, %f, %f, %f, %f, %f", double(sent[0]), double(sent[1]),
                   double(sent[2]), double(sent[3]), double(sent[4]), double(sent[5]));
     return line;
+}
+
+namespace {
+
+// A line of six readings as the program prints a frame.
+bool IsFrameLine(const std::string& line) {
+    double v[6];
+    if (std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf, %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
+        return false;
+    }
+    char again[256];
+    std::snprintf(again, sizeof(again), "%f, %f, %f, %f, %f, %f", v[0], v[1], v[2], v[3], v[4], v[5]);
+    return line == again;
+}
+
+}  // namespace
+
+std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console) {
+    std::vector<std::string> frames;
+    for (const std::string& line : console) {
+        if (IsFrameLine(line)) frames.push_back(line);
+    }
+    return frames;
+}
+
+bool AwaitFrameLines(const std::string& consolePath, std::size_t count, double timeoutSeconds) {
+    return WaitUntil([&] { return FrameLinesOf(ReadLines(consolePath)).size() >= count; }, timeoutSeconds);
 }
 
 std::vector<SensorReadings> SampleFrames(int count) {

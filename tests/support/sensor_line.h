@@ -35,5 +35,11 @@ private:
 std::vector<std::uint8_t> FrameBytes(const std::vector<SensorReadings>& frames);
 // The console line the program prints for a frame of these readings.
 std::string FrameConsoleLine(const SensorReadings& readings);
+// The frame lines of a console copy, in order.
+std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console);
+// Waits until the console copy at `consolePath` shows `count` frame lines in all. The copy
+// gets a tick's lines once the tick is over, so the frames were then handled, not only read
+// off the line (the program reads the line on a thread of its own).
+bool AwaitFrameLines(const std::string& consolePath, std::size_t count, double timeoutSeconds = 10.0);
 // `count` frames of slowly changing readings, different from each other.
 std::vector<SensorReadings> SampleFrames(int count);

@@ -116,6 +116,7 @@ TEST(FaultSerialLine, ReconnectFindsTheLineAgainAtTheSamePath) {
     const std::vector<SensorReadings> after = {{100, 200, 300, 400, 500, 600}, {900, 800, 700, 600, 500, 400}};
     // The program tries again about once a second.
     ASSERT_TRUE(secondLine.SendAndAwaitRead(FrameBytes(after), 8.0)) << program->Output();
+    ASSERT_TRUE(AwaitFrameLines(dir.File("consoleLog.txt"), before.size() + after.size())) << program->Output();
     program->Signal(SIGTERM);
     const ChildExit exit = program->Wait(10.0);
     ASSERT_FALSE(exit.timedOut);
@@ -166,6 +167,7 @@ TEST(FaultSerialLine, SecondProgramFindsTheLineHeldAndTheFirstKeepsIt) {
 
     EXPECT_TRUE(sensor.HeldExclusively()) << "the failed attempt released the first program's claim";
     ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes({frames[1]}))) << "the first program lost the line";
+    ASSERT_TRUE(AwaitFrameLines(firstDir.File("consoleLog.txt"), frames.size())) << first->Output();
     first->Signal(SIGINT);
     const ChildExit exit = first->Wait(10.0);
     ASSERT_EQ(exit.exitStatus, 0) << first->Output();

@@ -17,26 +17,6 @@ namespace {
 
 const char* const kWorkingLog = "accLogFile_do_not_touch.txt";
 
-// A line of six readings as the program prints a frame.
-bool IsFrameLine(const std::string& line) {
-    double v[6];
-    if (std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf, %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
-        return false;
-    }
-    char again[256];
-    std::snprintf(again, sizeof(again), "%f, %f, %f, %f, %f, %f", v[0], v[1], v[2], v[3], v[4], v[5]);
-    return line == again;
-}
-
-// The frame lines of a console copy, in order.
-std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console) {
-    std::vector<std::string> frames;
-    for (const std::string& line : console) {
-        if (IsFrameLine(line)) frames.push_back(line);
-    }
-    return frames;
-}
-
 std::string SignalName(const testing::TestParamInfo<int>& signal) {
     return sigabbrev_np(signal.param);
 }
@@ -79,9 +59,12 @@ TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
         const std::vector<SensorReadings> frames = SampleFrames(2 + burst);
         sent.insert(sent.end(), frames.begin(), frames.end());
         ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(frames))) << program.Output();
+        ASSERT_TRUE(AwaitFrameLines(dir.File("consoleLog.txt"), sent.size())) << program.Output();
     }
     const std::vector<std::uint8_t> half = FrameBytes({{1, 2, 3, 4, 5, 6}});
     ASSERT_TRUE(sensor.SendAndAwaitRead({half.begin(), half.begin() + 5}));
+    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File(kWorkingLog)).size() == 4; }, 10.0))
+        << "the half frame's tick wrote no recording line";
     program.Signal(GetParam());
     const ChildExit exit = program.Wait(10.0);
     ASSERT_FALSE(exit.timedOut);
