@@ -1,6 +1,7 @@
 // The tick's live input from a sensor line, in process (after the start-up of tick_test.cpp).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -45,6 +46,20 @@ TEST_F(SensorLinkTest, AReplayLeavesOnlyTheNewestBytesOfTheLineForAfterIt) {
         after.insert(after.end(), byteBuffer, byteBuffer + byteCount);
     }
     EXPECT_EQ(after, std::vector<std::uint8_t>(sent.end() - SerialReader::kKeptWhileHeld, sent.end()));
+}
+
+// More than the queue holds arrives while no tick runs (bytes without SYNC, so that draining
+// them prints nothing): every byte that found room comes through, then the loss is told.
+TEST_F(SensorLinkTest, AFullQueueSaysHowManyBytesItDroppedOnceTheRestIsUsed) {
+    constexpr std::size_t kTooMany = 1000;
+    ASSERT_TRUE(sensor.SendAndAwaitRead(std::vector<std::uint8_t>(SerialReader::kCapacity + kTooMany, 0)));
+    std::size_t taken = 0;
+    for (Tick(); byteCount > 0; Tick()) taken += byteCount;
+    EXPECT_EQ(taken, SerialReader::kCapacity);
+    const std::string told = "Serial input overflow: " + std::to_string(kTooMany) + " bytes dropped";
+    EXPECT_EQ(ConsoleLines().back(), told);
+    EXPECT_EQ(notices.Texts().back(), told);
+    for (int i = 0; i < Notices::kFlashTicks; ++i) notices.Tick();  // gone for the tests after
 }
 
 }  // namespace
