@@ -48,6 +48,18 @@ std::vector<std::string> Notices::Wrap(const std::string& text) {
     }
 }
 
+std::vector<std::string> Notices::Fit(const std::string& text) {
+    std::vector<std::string> lines = Wrap(text);
+    if (lines.size() <= kMaxLines) return lines;
+    lines.resize(kMaxLines);
+    const std::string_view ellipsis = "...";
+    std::string_view end = text;
+    end.remove_prefix(end.rfind('\n') + 1);  // npos + 1 is 0: the whole text
+    if (end.size() > kLineChars - ellipsis.size()) end.remove_prefix(end.size() - (kLineChars - ellipsis.size()));
+    lines.back() = std::string(ellipsis).append(end);
+    return lines;
+}
+
 void Notices::Show(const std::string& key, const std::string& text) {
     const auto same = std::find_if(notices.begin(), notices.end(),
                                    [&](const Notice& n) { return n.key == key; });
@@ -79,8 +91,7 @@ std::vector<std::pair<const Notices::Notice*, std::vector<std::string>>> Notices
     std::vector<std::pair<const Notice*, std::vector<std::string>>> shown;
     std::size_t lineCount = 0;
     for (auto n = notices.rbegin(); n != notices.rend(); ++n) {
-        std::vector<std::string> lines = Wrap(n->text);
-        if (shown.empty() && lines.size() > kMaxLines) lines.resize(kMaxLines);
+        std::vector<std::string> lines = shown.empty() ? Fit(n->text) : Wrap(n->text);
         if (lineCount + lines.size() > kMaxLines) break;
         lineCount += lines.size();
         shown.emplace_back(&*n, std::move(lines));

@@ -30,6 +30,10 @@ public:
     // The lines a text takes in the area, at most one more than it holds: broken at spaces
     // where it can, at newlines, and inside a word longer than a line.
     static std::vector<std::string> Wrap(const std::string& text);
+    // The lines the newest notice shows: its wrapped lines, or, when it needs more than the
+    // area holds, the first ones with the text's end on the last, so that the reason after a
+    // long path is not what gets cut.
+    static std::vector<std::string> Fit(const std::string& text);
 
 private:
     struct Notice {

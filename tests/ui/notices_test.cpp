@@ -91,6 +91,23 @@ TEST(Notices, WrapsAtSpacesNewlinesAndInsideOverlongWords) {
     for (const Case& c : cases) EXPECT_EQ(Notices::Wrap(c.text), c.lines) << c.text.substr(0, 80);
 }
 
+TEST(Notices, ATextTooLongForTheAreaKeepsItsEndOnTheLastLine) {
+    const std::string path = "/home/anna/" + std::string(200, 'p') + "/raise.txt";
+    struct Case {
+        std::string text;
+        Texts lines;
+    };
+    const Case cases[] = {
+        {"fits", {"fits"}},
+        {"Could not open " + path + ": No such file or directory",
+         {"Could not open", "/home/anna/" + std::string(51, 'p'),
+          "..." + std::string(22, 'p') + "/raise.txt: No such file or directory"}},
+        {"one\ntwo\nthree\nfour", {"one", "two", "...four"}},
+        {std::string(100000, 'z'), {std::string(62, 'z'), std::string(62, 'z'), "..." + std::string(59, 'z')}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Notices::Fit(c.text), c.lines) << c.text.substr(0, 80);
+}
+
 struct LoadedFont {
     Font font;
     std::string error;
