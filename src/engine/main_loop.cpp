@@ -42,6 +42,24 @@ private:
     std::array<struct sigaction, 3> previous{};
 };
 
+// A pipe whose reader has gone (a consumer of the program's output that quit) fails the
+// write with EPIPE, for the writer to report, instead of ending the program.
+class BrokenPipeIgnored {
+public:
+    BrokenPipeIgnored() {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGPIPE, &action, &previous);
+    }
+    ~BrokenPipeIgnored() { sigaction(SIGPIPE, &previous, nullptr); }
+    BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+    BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction previous {};
+};
+
 constexpr long long kNanosPerSecond = 1'000'000'000;
 
 std::chrono::nanoseconds MonotonicNow() {
@@ -159,6 +177,7 @@ int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOp
     }
     {
         const StopSignalHandler stopSignals;
+        const BrokenPipeIgnored brokenPipe;
         MainLoop(platform, callbacks, options).Run();
     }
     return WriteExitScreenshot(options.screenshotPath);

@@ -1,6 +1,7 @@
 #include "engine/file_dialog.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,22 @@ TEST(FileDialog, TheDialogInheritsNoOtherDescriptor) {
     const DialogAnswer answer = FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Open, "");
     ::close(held);
     EXPECT_EQ(answer.path, "/closed") << answer.error;
+}
+
+TEST(FileDialog, TheDialogDoesNotInheritTheIgnoredBrokenPipe) {
+    StandInDialogs dialogs;
+    WriteWholeFile(dialogs.Dir().File("zenity"),
+                   "#!/bin/sh\nawk '/^SigIgn:/ { print \"/\" $2 }' /proc/$$/status\n");
+    ::chmod(dialogs.Dir().File("zenity").c_str(), 0755);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+    const DialogAnswer answer = FileDialogRunner(dialogs.SearchPath(), "").Ask(DialogKind::Open, "");
+    sigaction(SIGPIPE, &previous, nullptr);
+    ASSERT_TRUE(answer.confirmed) << answer.error;
+    const unsigned long ignored = std::stoul(answer.path.substr(1), nullptr, 16);
+    EXPECT_EQ(ignored & (1UL << (SIGPIPE - 1)), 0UL) << answer.path;
 }
 
 TEST(FileDialog, FindExecutableSkipsEmptyAndMissingEntries) {

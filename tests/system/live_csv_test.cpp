@@ -1,10 +1,14 @@
 // The model's numbers written as CSV while the program runs, replaying or live.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/process.h"
@@ -158,6 +162,33 @@ TEST(LiveCsv, AWriteThatFailsLaterIsSaidOnceAndTheRunGoesOn) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write /dev/full: No space left on device"), 1);
+    EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
+}
+
+TEST(LiveCsv, AReaderThatGoesAwayIsSaidOnceAndTheRunGoesOn) {
+    TempDir dir;
+    std::string recording;
+    for (int line = 0; line < 20; ++line) recording += "1 236 236 233 236 235 232 174 176 \n";
+    WriteWholeFile(dir.File("rec.txt"), recording);
+    const std::string rows = dir.File("rows");
+    ASSERT_EQ(::mkfifo(rows.c_str(), 0600), 0);
+    // A consumer that quits at once, as `head` does once it has read enough.
+    std::thread consumer([&rows] {
+        const int fd = ::open(rows.c_str(), O_RDONLY);
+        if (fd >= 0) ::close(fd);
+    });
+    // Not --fast: the ticks go on long after the consumer has gone.
+    const ProcessResult run =
+        RunProcess(BuildProgram("tarvane"),
+                   {"--headless", "--port", kNoPort, "--replay", "rec.txt", "--csv", "rows", "--ticks", "30"},
+                   dir.Path());
+    // Frees the consumer, should the program never have opened the rows.
+    const int unblock = ::open(rows.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    consumer.join();
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write rows: Broken pipe"), 1);
     EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
 }
 
