@@ -48,12 +48,9 @@ RasterTarget Renderer::Target2D() const {
 }
 
 void Renderer::ResetDepthIn(const PixelRect& area) {
-    const PixelRect reset = area.Intersect(depthWritten);
-    if (reset.IsEmpty()) return;
     RasterTarget whole = Target2D();
     whole.clip = FrameRect();
-    ResetDepth(whole, reset);
-    if (reset == depthWritten) depthWritten = {};
+    depthWritten.Take(area, [&whole](const PixelRect& part) { ResetDepth(whole, part); });
 }
 
 void Renderer::ClearView() {

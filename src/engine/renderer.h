@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/color.h"
+#include "engine/depth_areas.h"
 #include "engine/draw_recorder.h"
 #include "engine/framebuffer.h"
 #include "engine/pixel_rect.h"
@@ -103,7 +104,7 @@ private:
     bool accepting = true;
     bool caching = true;
     bool inScene = false;
-    PixelRect depthWritten;  // holds every pixel whose depth is not infinitely far
+    DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;

@@ -45,7 +45,7 @@ RasterTarget Renderer::Target3D() const {
 }
 
 void Renderer::NoteDepthWrites(const PixelRect& touched) {
-    if (inScene) depthWritten = depthWritten.Bound(touched);
+    if (inScene) depthWritten.Add(touched);
 }
 
 Paint Renderer::ImagePaint(const Image& image) const {

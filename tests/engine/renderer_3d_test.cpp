@@ -128,6 +128,48 @@ TEST_F(Renderer3DTest, BeginSceneForgetsTheEarlierScene) {
     EXPECT_EQ(At(100, 75), (Color{0, 0, 255}));
 }
 
+// Depth is remembered as a few areas: small squares far apart, more of them than there are
+// areas. A far square drawn after them shows wherever the depth was cleared (by a new scene,
+// or a clear of the left half) and nowhere a near square still stands.
+TEST_F(Renderer3DTest, ClearsForgetDepthWhereverTheyReach) {
+    const float xs[] = {-34.0f, 34.0f};
+    const float zs[] = {-22.0f, 0.0f, 22.0f};
+    auto nearSquares = [&] {
+        for (float x : xs) {
+            for (float z : zs) Draw(red, FacingSquare(2.0f, 0.0f, x, z));
+        }
+        Draw(red, FacingSquare(6.0f, 0.0f, 0.0f, -36.0f));  // across the middle
+    };
+    auto expectAt = [&](float x, Color colour, const char* what) {
+        for (float z : zs) {
+            const auto [px, py] = PixelOf({x, 0.0f, z});
+            EXPECT_EQ(At(px, py), colour) << what << ", z " << z;
+        }
+    };
+    draw.BeginScene();
+    nearSquares();
+    draw.EndScene();
+    draw.BeginScene();
+    Draw(blue, FacingSquare(60.0f, 30.0f));
+    draw.EndScene();
+    expectAt(xs[0], {0, 0, 255}, "left after a new scene");
+    expectAt(xs[1], {0, 0, 255}, "right after a new scene");
+
+    draw.BeginScene();
+    nearSquares();
+    draw.SetViewRect(0, 0, kWidth / 2, kHeight);
+    draw.ClearView();
+    draw.ResetViewRect();
+    Draw(blue, FacingSquare(60.0f, 30.0f));
+    draw.EndScene();
+    expectAt(xs[0], {0, 0, 255}, "left, cleared");
+    expectAt(xs[1], {255, 0, 0}, "right, not cleared");
+    const auto [leftX, leftY] = PixelOf({-4.0f, 0.0f, -36.0f});
+    const auto [rightX, rightY] = PixelOf({4.0f, 0.0f, -36.0f});
+    EXPECT_EQ(At(leftX, leftY), (Color{0, 0, 255})) << "the cleared half of the middle square";
+    EXPECT_EQ(At(rightX, rightY), (Color{255, 0, 0})) << "its other half";
+}
+
 TEST_F(Renderer3DTest, OutsideASceneLaterCallsPaintOver) {
     Draw(red, FacingSquare(5.0f, 0.0f));
     Draw(blue, FacingSquare(20.0f, 30.0f));
