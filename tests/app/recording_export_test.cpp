@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include "sensor/frame_decoder.h"
 #include "sensor/frame_encoder.h"
+#include "support/child_process.h"
 #include "support/process.h"
 
 namespace {
@@ -199,6 +201,23 @@ TEST(RecordingExport, AFailedExportLeavesTheOldOutputAsItWas) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(ReadWholeFile(dir.File("out.csv")), "old\n");
     EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+TEST(RecordingExport, AnExportStoppedBySignalLeavesTheOldOutputAndNothingElse) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        WriteWholeFile(dir.File("out.csv"), "old\n");
+        // One line of 2 GiB without an end (sparse): long enough to be stopped in.
+        WriteWholeFile(dir.File("rec.txt"), "");
+        ASSERT_EQ(truncate(dir.File("rec.txt").c_str(), 2LL << 30), 0);
+        ChildProcess exporter(BuildProgram("tarvane-export"), {"rec.txt", "-o", "out.csv"}, dir.Path());
+        ASSERT_TRUE(WaitUntil([&dir] { return !Leftovers(dir).empty(); }, 10.0));
+        exporter.Signal(signalNumber);
+        const ChildExit stopped = exporter.Wait(10.0);
+        EXPECT_EQ(stopped.exitStatus, 128 + signalNumber) << exporter.Output();
+        EXPECT_EQ(ReadWholeFile(dir.File("out.csv")), "old\n");
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << signalNumber;
+    }
 }
 
 TEST(RecordingExport, WritesThroughALinkIntoItsTargetAndKeepsTheTargetsMode) {

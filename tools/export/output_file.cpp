@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -47,10 +49,30 @@ mode_t ModeFor(const std::string& target) {
     return kNewFileMode & ~mask;
 }
 
+// The temporary file being written, for a stop signal to remove: an interrupted export
+// leaves what was there before, and nothing else.
+std::atomic<const char*> pendingTemporary{nullptr};
+
+extern "C" void RemoveTemporaryAndStop(int signalNumber) {
+    const char* path = pendingTemporary.load();
+    if (path != nullptr) unlink(path);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void RemoveOnStopSignals(const std::string& path) {
+    pendingTemporary.store(path.c_str());
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndStop;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
     if (stream != nullptr && stream != stdout) std::fclose(stream);
+    pendingTemporary.store(nullptr);
     if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
 }
 
@@ -90,6 +112,7 @@ bool OutputFile::OpenTemporary(const std::string& target, std::string& error) {
     }
     temporaryPath = pattern;
     finalPath = target;
+    RemoveOnStopSignals(temporaryPath);
     if (fchmod(descriptor, ModeFor(target)) != 0 || (stream = fdopen(descriptor, "w")) == nullptr) {
         error = "cannot create " + target + ": " + Reason(errno);
         close(descriptor);
@@ -115,6 +138,7 @@ bool OutputFile::Commit(std::string& error) {
         error = "cannot put the CSV in place as " + finalPath + ": " + Reason(errno);
         return false;
     }
+    pendingTemporary.store(nullptr);
     temporaryPath.clear();
     return true;
 }
