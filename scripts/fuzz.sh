@@ -14,6 +14,7 @@ targets=(decoder_model logfile_read console_text input_script bmp_decoder comman
 # Configured once; later runs only bring the build up to date.
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DTARVANE_FUZZ=ON -DTARVANE_BENCH=OFF -DTARVANE_WERROR=ON >/dev/null
 fi
 cmake --build "$dir" -j "$(nproc)" --target fuzz

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# Line tables are all a failing test or a sanitizer report needs, and the trees build a quarter
+# faster than with full debug information: CI has a time budget.
+line_tables=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 failed=()
 # Runs one step, saying how long it took, since CI has a time budget.
 step() {
@@ -20,11 +23,12 @@ step() {
   echo "=== $name: $((SECONDS - start)) s"
 }
 
-step "build" scripts/build.sh build -DTARVANE_WERROR=ON
+step "build" scripts/build.sh build -DTARVANE_WERROR=ON "$line_tables"
 step "suite as a desktop user" scripts/test-as-user.sh build
 step "package" scripts/check-package.sh build
 
-step "sanitizer build" scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF
+step "sanitizer build" scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF \
+  "$line_tables"
 step "sanitizer suite" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
