@@ -44,8 +44,6 @@ public:
     void SeekTo(std::uint64_t line);
 
     TransportView View() const;
-    bool Paused() const { return paused; }
-    int Speed() const { return speed; }
     const ReplayIndex& Index() const { return index; }
 
 private:
