@@ -36,8 +36,9 @@ constexpr const char* kUsage =
     "  time_s                 (record - 1) / 60: the line's time in the recording, seconds\n"
     "Numbers are written as \"%.9g\" writes them, so floats read back exactly.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  -o, --output OUT.csv  write the CSV to OUT.csv instead of standard output\n"
+    "  --help                show this text\n"
+    "  --version             show the version\n";
 
 struct Arguments {
     std::string recording;
