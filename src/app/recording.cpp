@@ -18,10 +18,13 @@ const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
 
 namespace {
 
+// What the last "Start Log", "Save Log" or "Run Log" reported: the next one makes it stale.
+const char* const kActionNotice = "recording action";
+
 // Said on the console and where the user looks.
 void Report(const std::string& text) {
     debugConsole->PrintLine("%s", text.c_str());
-    notices.Flash(text);
+    notices.Flash(text, kActionNotice);
 }
 
 // Shows a file dialog with the remembered name. false when cancelled or when no dialog
@@ -108,6 +111,7 @@ void RecordStep() {
 
 void StartLogAction() {
     ForgetWriteFailure();
+    notices.Clear(kActionNotice);
     if (!recordingFile.OpenWrite(kWorkingLogName)) {
         // No recording without its file: a later "Save Log" would copy a stale one.
         Report(std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
@@ -122,6 +126,7 @@ void StartLogAction() {
 
 void SaveLogAction() {
     if (!AskForPath(DialogKind::Save)) return;
+    notices.Clear(kActionNotice);
     if (!recordingFile.Close()) NoteWriteFailure();
     recordingState = RecordingState::Idle;
     replayFinished = false;
@@ -135,6 +140,7 @@ void RunLogAction() {
 }
 
 void StartReplay(const std::string& path) {
+    notices.Clear(kActionNotice);
     if (!recordingFile.OpenRead(path.c_str())) {
         Report("Could not open " + PathText(path) + ": " + recordingFile.OpenFailure());
     }

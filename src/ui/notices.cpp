@@ -70,12 +70,14 @@ void Notices::Show(const std::string& key, const std::string& text) {
 }
 
 void Notices::Clear(const std::string& key) {
-    std::erase_if(notices, [&](const Notice& n) { return n.ticksLeft == kLasting && n.key == key; });
+    std::erase_if(notices, [&](const Notice& n) {
+        return n.key == key && (n.ticksLeft == kLasting || !key.empty());
+    });
 }
 
-void Notices::Flash(const std::string& text) {
+void Notices::Flash(const std::string& text, const std::string& key) {
     std::erase_if(notices, [&](const Notice& n) { return n.ticksLeft != kLasting && n.text == text; });
-    Add({std::string(), text, kFlashTicks});
+    Add({key, text, kFlashTicks});
 }
 
 void Notices::Add(Notice notice) { notices.push_back(std::move(notice)); }

@@ -13,7 +13,9 @@ class Notices {
 public:
     void Show(const std::string& key, const std::string& text);  // same key replaces
     void Clear(const std::string& key);
-    void Flash(const std::string& text);
+    // A one-off with a key also ends early when that key is cleared: news that a later
+    // event makes stale, such as a failure before a success.
+    void Flash(const std::string& text, const std::string& key = std::string());
     void Tick();  // once per tick: ages the one-offs
     void Draw(Renderer& draw) const;
     std::vector<std::string> Texts() const;  // what is shown, newest last
@@ -37,7 +39,7 @@ public:
 
 private:
     struct Notice {
-        std::string key;  // empty for a one-off
+        std::string key;  // may be empty for a one-off
         std::string text;
         int ticksLeft;  // a lasting notice never ages
     };

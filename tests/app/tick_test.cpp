@@ -429,6 +429,29 @@ TEST(StartLogWithoutItsFile, StaysIdleWithSaveLogUnavailable) {
     for (int i = 0; i < Notices::kFlashTicks; ++i) notices.Tick();
 }
 
+// A failure that a later "Start Log" or replay mends is not shown beside what went well.
+TEST(StartLogWithoutItsFile, ALaterSuccessEndsTheFailuresNotice) {
+    std::filesystem::remove(kWorkingLogName);
+    std::filesystem::create_directory(kWorkingLogName);
+    StartLogAction();
+    ASSERT_EQ(notices.Texts().size(), 1u);
+    std::filesystem::remove(kWorkingLogName);
+    StartLogAction();
+    EXPECT_EQ(recordingState, RecordingState::Recording);
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{});
+    recordingFile.Close();
+    recordingState = RecordingState::Idle;
+    std::filesystem::remove(kWorkingLogName);
+    StartReplay("no such recording.txt");
+    ASSERT_EQ(notices.Texts().size(), 1u);
+    WriteWholeFile("a recording.txt", "1 2 3\n");
+    StartReplay("a recording.txt");
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{});
+    EndReplay();
+    replayFinished = false;
+    std::filesystem::remove("a recording.txt");
+}
+
 // Failed writes are shown for as long as that recording lasts; a new one starts clean.
 TEST(RecordingOnAFullDisk, IsShownUntilANewRecordingStarts) {
     std::filesystem::remove(kWorkingLogName);

@@ -46,6 +46,16 @@ TEST(Notices, ALastingNoticeStaysUntilItsKeyIsCleared) {
     EXPECT_EQ(notices.Texts(), Texts{});
 }
 
+TEST(Notices, AOneOffWithAKeyAlsoEndsWhenItsKeyIsCleared) {
+    Notices notices;
+    notices.Flash("failed", "action");
+    notices.Flash("plain");
+    notices.Clear("");
+    EXPECT_EQ(notices.Texts(), (Texts{"failed", "plain"}));
+    notices.Clear("action");
+    EXPECT_EQ(notices.Texts(), Texts{"plain"});
+}
+
 TEST(Notices, TheSameKeyReplacesItsTextAndAChangedTextBecomesTheNewest) {
     Notices notices;
     notices.Show("a", "first a");
