@@ -15,9 +15,11 @@ work=$(mktemp -d /tmp/tarvane-as-user-XXXXXX)
 chmod 755 "$work"
 xvfb=""
 owner=""
+opened=()  # folders opened for the user, each after its mode as it was
 cleanup() {
   [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   [[ -n "$owner" ]] && chown -R "$owner" "$build"
+  for ((i = 0; i < ${#opened[@]}; i += 2)); do chmod "${opened[i]}" "${opened[i + 1]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,14 +44,19 @@ if [[ "$(id -u)" -eq 0 ]]; then
   user=tarvane-ci
   id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
   home=$(getent passwd "$user" | cut -d: -f6)
-  # The user must reach the tree (tests read the sources) and own the build for the run.
-  folder=$(pwd)
-  while [[ "$folder" != / ]]; do
-    if ! runuser -u "$user" -- test -x "$folder"; then
-      echo "test-as-user: letting other users pass through $folder (chmod o+x)"
+  # The user must reach the tree (tests read the sources) and the build, and own the build for
+  # the run. Each folder is tried from the top down, its parents already open; what had to be
+  # opened is closed again at the end.
+  for start in "$(pwd)" "$build"; do
+    folders=()
+    folder=$start
+    while [[ "$folder" != / ]]; do folders=("$folder" "${folders[@]}"); folder=$(dirname "$folder"); done
+    for folder in "${folders[@]}"; do
+      runuser -u "$user" -- test -x "$folder" && continue
+      echo "test-as-user: letting other users pass through $folder for the run (chmod o+x)"
+      opened+=("$(stat -c %a "$folder")" "$folder")
       chmod o+x "$folder"
-    fi
-    folder=$(dirname "$folder")
+    done
   done
   owner=$(stat -c %u:%g "$build")
   chown -R "$user" "$build"
