@@ -5,16 +5,6 @@
 #include "engine/framebuffer.h"
 #include "engine/pixel_blend.h"
 
-void TextMask::Cover(int x, int y, std::uint8_t amount) {
-    if (amount == 0) return;
-    std::uint8_t& cell = coverage[static_cast<std::size_t>(y - bounds.top) * Width() + (x - bounds.left)];
-    if (cell == 0) {
-        cell = amount;
-    } else if (cell != 255) {
-        overdraws.push_back({x, y, amount});
-    }
-}
-
 void TextMask::FindRuns() {
     runs.clear();
     rowRuns.assign(1, 0);

@@ -34,7 +34,15 @@ struct TextMask {
     int Width() const { return bounds.right - bounds.left; }
     int Height() const { return bounds.bottom - bounds.top; }
     // Adds one glyph pixel; 0 leaves the pixel as it is and 255 over 255 changes nothing.
-    void Cover(int x, int y, std::uint8_t amount);
+    void Cover(int x, int y, std::uint8_t amount) {
+        if (amount == 0) return;
+        std::uint8_t& cell = coverage[static_cast<std::size_t>(y - bounds.top) * Width() + (x - bounds.left)];
+        if (cell == 0) {
+            cell = amount;
+        } else if (cell != 255) {
+            overdraws.push_back({x, y, amount});
+        }
+    }
     // Finds the runs once every glyph is in.
     void FindRuns();
 };
