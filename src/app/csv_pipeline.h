@@ -14,8 +14,9 @@
 
 // Formats CSV rows in chunks on worker threads and writes the chunks to the file in their
 // order; with no workers it formats and writes on the calling thread. The text is the same
-// either way. Rows whose figure angles are still to come get them where they are formatted. A fixed number of chunks is in flight, so memory stays bounded however many
-// rows pass through.
+// either way. Rows whose figure angles are still to come get them where they are formatted.
+// A fixed number of chunks is in flight, so memory stays bounded however many rows pass
+// through.
 class CsvPipeline {
 public:
     CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows, bool poseFigure);
