@@ -5,7 +5,6 @@
 // Goal: byte to pixel within one tick and one frame, so the rest stays well under a frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 

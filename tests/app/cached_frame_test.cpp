@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"

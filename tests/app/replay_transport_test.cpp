@@ -2,7 +2,6 @@
 // GameInit has run once for this test program (tick_test.cpp's environment).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
-#include <numeric>
 #include <vector>
 
 #include "sensor/serial_port.h"

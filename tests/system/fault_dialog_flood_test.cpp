@@ -2,7 +2,6 @@
 // fills within moments, so the program must take the bytes off it meanwhile.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <sstream>
 #include <thread>
