@@ -60,13 +60,33 @@ extern "C" void RemoveTemporaryAndStop(int signalNumber) {
     std::raise(signalNumber);
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void RemoveOnStopSignals(const std::string& path) {
     pendingTemporary.store(path.c_str());
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndStop;
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+    for (const int signalNumber : kStopSignals) sigaction(signalNumber, &action, nullptr);
 }
+
+// Stop signals wait while the temporary file is made and handed to their handler: one in
+// between would leave the file behind. No other thread runs yet to take them instead.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signalNumber : kStopSignals) sigaddset(&stops, signalNumber);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous;
+};
 
 }  // namespace
 
@@ -105,6 +125,7 @@ bool OutputFile::OpenTemporary(const std::string& target, std::string& error) {
     const std::filesystem::path folder = targetPath.parent_path();
     std::string pattern =
         (folder / ("." + targetPath.filename().string() + ".partial-XXXXXX")).string();
+    const StopSignalsHeld held;
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) {
         error = "cannot create " + target + ": " + Reason(errno);
