@@ -60,8 +60,9 @@ TEST(FaultReplaySource, AHugeLineDoesNotKeepAStopSignalWaiting) {
     ChildProcess program(BuildProgram("tarvane"),
                          {"--headless", "--port", "/dev/no-such-port", "--replay", huge, "--ticks", "100000"},
                          dir.Path());
-    // Start-up's lines reach the console copy at the end of the first tick.
-    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 10.0))
+    // Start-up's lines reach the console copy at the end of the first tick; a loaded machine may
+    // take a while to get there, and only the stop below is held to a bound.
+    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 30.0))
         << program.Output();
     usleep(300 * 1000);  // well into the line
     const double signalled = MonotonicSeconds();
