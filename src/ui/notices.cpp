@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "console.h"
 #include "engine/color.h"
 #include "engine/renderer.h"
 
@@ -12,9 +13,8 @@ constexpr Color kBacking{20, 20, 24};
 constexpr Color kTextColor{255, 220, 110};
 // Counted with the console's character width, wider than the font's, so that a line fits
 // whatever the font.
-constexpr double kCharWidth = 7.7;
 constexpr std::size_t kLineChars =
-    static_cast<std::size_t>((Notices::kRight - Notices::kLeft - 2 * Notices::kPadding) / kCharWidth);
+    static_cast<std::size_t>((Notices::kRight - Notices::kLeft - 2 * Notices::kPadding) / Console::kCharWidth);
 
 // A notice longer than the area is cut to it, so wrapping stops one line past what can show:
 // enough to tell that an older notice does not fit whole, and cheap for a text of any length.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "console.h"
 #include "engine/color.h"
 #include "engine/renderer.h"
 
@@ -16,11 +17,14 @@ constexpr Color kMarkerColor{255, 220, 110};
 constexpr Color kTextColor{230, 230, 230};
 constexpr int kTextTop = TransportBar::kTop + 3;
 constexpr int kPadding = 5;
-// Counted generously, as the notices above the bar count, so that the texts fit whatever the font.
-constexpr double kCharWidth = 7.7;
+// Counted generously, with the console's character width as the notices above the bar, so
+// that the texts fit whatever the font.
+constexpr double kCharWidth = Console::kCharWidth;
 
-// The width of a text of `chars` characters, given as the size of a literal (with its NUL).
-int TextWidth(std::size_t sizeWithNul) { return static_cast<int>(static_cast<double>(sizeWithNul - 1) * kCharWidth) + 1; }
+// The width of the text of a literal, given as the literal's size (with its NUL).
+int TextWidth(std::size_t sizeWithNul) {
+    return static_cast<int>(static_cast<double>(sizeWithNul - 1) * kCharWidth) + 1;
+}
 
 std::string CutToFit(const std::string& name, int width) {
     const auto room = static_cast<std::size_t>(std::max(0.0, width / kCharWidth));
