@@ -1,13 +1,10 @@
 #include "logfile.h"
 
-#include <cerrno>
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <array>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
