@@ -92,8 +92,7 @@ std::string ProgramName(const std::filesystem::path& processFolder) {
     return name;
 }
 
-}  // namespace
-
+// The ls-style text of a file mode: type letter and the nine permission letters.
 std::string ModeText(mode_t mode) {
     std::string text(1, TypeLetter(mode));
     const char letters[] = "rwx";
@@ -102,6 +101,8 @@ std::string ModeText(mode_t mode) {
     }
     return text;
 }
+
+}  // namespace
 
 std::optional<DeviceOwnership> OwnershipOf(const std::string& path) {
     struct stat facts {};

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // What the system says about a device node, for telling the user why it would not open.
@@ -18,9 +17,6 @@ struct DeviceOwnership {
 
 // The owner, group and mode of `path` (links followed); nothing when it cannot be read.
 std::optional<DeviceOwnership> OwnershipOf(const std::string& path);
-
-// The ls-style text of a file mode: type letter and the nine permission letters.
-std::string ModeText(mode_t mode);
 
 struct DeviceHolder {
     long pid = 0;

@@ -10,6 +10,9 @@ namespace {
 
 const char* const kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
 
+// The reason as the system states it for an error code, "No such file or directory".
+std::string SystemReason(int errorCode) { return std::strerror(errorCode); }
+
 // The port as named, and for COMn the device it stands for: "COM7 is /dev/ttyS6".
 std::string PortNamed(const std::string& portName) {
     const std::string device = SerialPort::DevicePath(portName);
@@ -39,8 +42,6 @@ std::string HolderWords(const std::string& device) {
 }
 
 }  // namespace
-
-std::string SystemReason(int errorCode) { return std::strerror(errorCode); }
 
 std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports) {
     const std::string device = SerialPort::DevicePath(portName);

@@ -25,6 +25,3 @@ std::string ExplainLineLost(int errorCode, bool reconnecting);
 
 // A port that is open has brought no complete frame for FrameSilence::limitTicks.
 std::string ExplainSilence(const std::string& portName);
-
-// The reason as the system states it for an error code, "No such file or directory".
-std::string SystemReason(int errorCode);
