@@ -120,6 +120,10 @@ void TarvaneWindow::FindWindow() {
                                  "; the program said: " + ProgramOutput());
     }
     Xdotool({"windowfocus", "--sync", std::to_string(window)});
+    // The pointer starts at the screen's centre, over a chart of the centred window: once the
+    // chart holds samples there, its hairline's age would change the picture every tick. The
+    // tests point where they mean to.
+    Xdotool({"mousemove", "0", "0"});
 }
 
 void TarvaneWindow::StopSensor() {
