@@ -39,7 +39,7 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 display=":$(head -n 1 "$work/display")"
 
 as_user=()
-home=$HOME
+home=${HOME:-}
 if [[ "$(id -u)" -eq 0 ]]; then
   user=tarvane-ci
   id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
