@@ -1,18 +1,21 @@
 #include "app/live_freeze.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/renderer.h"
+#include "ui/transport_bar.h"
 
 LiveFreeze liveFreeze;
 
 namespace {
 constexpr Color kMarkerBacking{20, 20, 24};
 constexpr Color kMarkerText{255, 255, 255};
-constexpr int kMarkerLeft = 10;
-constexpr int kMarkerTop = 676;
+// Where a replay's transport bar would be, as wide as the word.
+constexpr int kMarkerLeft = TransportBar::kLeft;
+constexpr int kMarkerTop = TransportBar::kTop;
 constexpr int kMarkerRight = 66;
-constexpr int kMarkerBottom = 696;
+constexpr int kMarkerBottom = TransportBar::kBottom;
 constexpr int kMarkerPadding = 4;
 }  // namespace
 
