@@ -1,5 +1,7 @@
 // tarvane: the arm-motion sensor tool.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +47,10 @@ int ListPorts() {
     const std::vector<PortInfo> ports = TryListMachinePorts(error);
     if (!error.empty()) return Fail(error, 1);
     for (const std::string& line : PortListLines(ports)) std::puts(line.c_str());
+    // A list that did not reach its reader, a full disk say, is no list.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return Fail(std::string("cannot write the port list: ") + std::strerror(errno), 1);
+    }
     return 0;
 }
 

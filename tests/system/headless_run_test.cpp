@@ -64,6 +64,14 @@ TEST(HeadlessRun, ListPortsNamesEachDeviceOnALineOfItsOwn) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("consoleLog.txt"))) << "the listing started the program";
 }
 
+TEST(HeadlessRun, ListPortsThatCannotBeWrittenIsAFailure) {
+    TempDir dir;
+    const ProcessResult run =
+        RunProcess("/bin/sh", {"-c", "exec \"$0\" --list-ports >/dev/full", BuildProgram("tarvane")}, dir.Path());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, "tarvane: cannot write the port list: No space left on device\n");
+}
+
 TEST(HeadlessRun, BadCommandLineExitsWithStatusTwo) {
     TempDir dir;
     const ProcessResult run = RunProcess(BuildProgram("tarvane"), {"--frobnicate"}, dir.Path());
