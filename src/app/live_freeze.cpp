@@ -1,8 +1,5 @@
 #include "app/live_freeze.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "engine/renderer.h"
 #include "ui/transport_bar.h"
 
@@ -25,12 +22,7 @@ void LiveFreeze::Toggle(const std::array<Graph*, 12>& live, const LowerArm& arm,
     graphs.clear();
     for (const Graph* graph : live) graphs.push_back(*graph);
     numbers = ArmNumbersOf(arm);
-    pose.shoulderPhi = figure.shoulderPhi;
-    pose.shoulderTheta = figure.shoulderTheta;
-    pose.elbowPhi = figure.elbowPhi;
-    pose.elbowPsi = figure.elbowPsi;
-    std::copy(&figure.boxCorners[0][0], &figure.boxCorners[0][0] + Figure::kBoxCount * Figure::kCornerCount,
-              &pose.boxCorners[0][0]);
+    pose = FigurePose::Of(figure);
 }
 
 std::array<const Graph*, 12> LiveFreeze::ShownGraphs(const std::array<Graph*, 12>& live) {
@@ -51,22 +43,15 @@ ArmNumbers LiveFreeze::ShownNumbers(const LowerArm& live) const {
     return frozen ? numbers : ArmNumbersOf(live);
 }
 
-void LiveFreeze::DrawFigure(Figure& live) {
+void LiveFreeze::DrawFigure(Figure& live) const {
     if (!frozen) {
         live.Draw();
         return;
     }
-    SwapPose(live);
+    const FigurePose present = FigurePose::Of(live);
+    pose.PutInto(live);
     live.Draw();
-    SwapPose(live);
-}
-
-void LiveFreeze::SwapPose(Figure& figure) {
-    std::swap(pose.shoulderPhi, figure.shoulderPhi);
-    std::swap(pose.shoulderTheta, figure.shoulderTheta);
-    std::swap(pose.elbowPhi, figure.elbowPhi);
-    std::swap(pose.elbowPsi, figure.elbowPsi);
-    std::swap(pose.boxCorners, figure.boxCorners);
+    present.PutInto(live);
 }
 
 void LiveFreeze::DrawMarker(Renderer& draw) const {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/readouts.h"
-#include "engine/vector3.h"
+#include "app/replay_snapshot.h"
 #include "model/figure.h"
 #include "ui/graph.h"
 
@@ -24,25 +24,15 @@ public:
     // graphs are switched, and their samples age, as the live ones.
     std::array<const Graph*, 12> ShownGraphs(const std::array<Graph*, 12>& live);
     ArmNumbers ShownNumbers(const LowerArm& live) const;
-    void DrawFigure(Figure& live);
+    void DrawFigure(Figure& live) const;
     // The "paused" marker, where a replay's transport bar would be.
     void DrawMarker(Renderer& draw) const;
 
 private:
-    // The figure's posed state, swapped in for the drawing.
-    struct Pose {
-        float shoulderPhi = 0.0f;
-        float shoulderTheta = 0.0f;
-        float elbowPhi = 0.0f;
-        float elbowPsi = 0.0f;
-        Vector3 boxCorners[Figure::kBoxCount][Figure::kCornerCount];
-    };
-    void SwapPose(Figure& figure);
-
     bool frozen = false;
     std::vector<Graph> graphs;
     ArmNumbers numbers;
-    Pose pose;
+    FigurePose pose{};  // put into the figure for the drawing
 };
 
 extern LiveFreeze liveFreeze;

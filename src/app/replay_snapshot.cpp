@@ -95,16 +95,20 @@ void SetGraphClock(std::uint64_t clock) {
     for (Graph* graph : GraphsInOrder()) graph->SetClock(clock);
 }
 
-FigurePose FigurePose::Capture() {
-    FigurePose pose{{}, figure->shoulderPhi, figure->shoulderTheta, figure->elbowPhi, figure->elbowPsi};
-    std::memcpy(pose.boxCorners, figure->boxCorners, sizeof(pose.boxCorners));
+FigurePose FigurePose::Of(const Figure& posed) {
+    FigurePose pose{{}, posed.shoulderPhi, posed.shoulderTheta, posed.elbowPhi, posed.elbowPsi};
+    std::memcpy(pose.boxCorners, posed.boxCorners, sizeof(pose.boxCorners));
     return pose;
 }
 
-void FigurePose::Restore() const {
-    std::memcpy(figure->boxCorners, boxCorners, sizeof(boxCorners));
-    figure->shoulderPhi = shoulderPhi;
-    figure->shoulderTheta = shoulderTheta;
-    figure->elbowPhi = elbowPhi;
-    figure->elbowPsi = elbowPsi;
+FigurePose FigurePose::Capture() { return Of(*figure); }
+
+void FigurePose::Restore() const { PutInto(*figure); }
+
+void FigurePose::PutInto(Figure& posed) const {
+    std::memcpy(posed.boxCorners, boxCorners, sizeof(boxCorners));
+    posed.shoulderPhi = shoulderPhi;
+    posed.shoulderTheta = shoulderTheta;
+    posed.elbowPhi = elbowPhi;
+    posed.elbowPsi = elbowPsi;
 }

@@ -70,6 +70,9 @@ struct FigurePose {
     float elbowPhi;
     float elbowPsi;
 
+    static FigurePose Of(const Figure& posed);
+    void PutInto(Figure& posed) const;
+    // Of the program's figure.
     static FigurePose Capture();
     void Restore() const;
 };
