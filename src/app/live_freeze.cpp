@@ -1,12 +1,12 @@
 #include "app/live_freeze.h"
 
 #include "engine/renderer.h"
+#include "ui/overlay_color.h"
 #include "ui/transport_bar.h"
 
 LiveFreeze liveFreeze;
 
 namespace {
-constexpr Color kMarkerBacking{20, 20, 24};
 constexpr Color kMarkerText{255, 255, 255};
 // Where a replay's transport bar would be, as wide as the word.
 constexpr int kMarkerLeft = TransportBar::kLeft;
@@ -56,6 +56,6 @@ void LiveFreeze::DrawFigure(Figure& live) const {
 
 void LiveFreeze::DrawMarker(Renderer& draw) const {
     if (!frozen) return;
-    draw.FillRect(kMarkerBacking, kMarkerLeft, kMarkerTop, kMarkerRight, kMarkerBottom);
+    draw.FillRect(kOverlayBacking, kMarkerLeft, kMarkerTop, kMarkerRight, kMarkerBottom);
     draw.DrawText(kMarkerLeft + kMarkerPadding, kMarkerTop + 2, "paused", kMarkerText);
 }

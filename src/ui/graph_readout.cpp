@@ -5,11 +5,11 @@
 #include "engine/color.h"
 #include "engine/gamex.h"
 #include "ui/graph.h"
+#include "ui/overlay_color.h"
 
 namespace {
 constexpr int kMargin = 10;  // between the rectangle and the plot, as the graph draws it
 constexpr Color kHairlineColor{255, 255, 0};
-constexpr Color kBackingColor{20, 20, 24};
 constexpr Color kTextColor{255, 255, 255};
 constexpr int kCharWidth = 8;  // a little over the font's advance, so the backing covers it
 constexpr int kLineHeight = 15;
@@ -47,7 +47,7 @@ void Graph::DrawReadout(int pointerX, int pointerY) const {
     const int top = innerTop + kTextTop;
     Renderer& draw = GameX.Draw();
     draw.DrawLine(kHairlineColor, pointerX, innerTop, pointerX, innerBottom - 1);
-    draw.FillRect(kBackingColor, left, top, left + width, top + 2 * kLineHeight);
+    draw.FillRect(kOverlayBacking, left, top, left + width, top + 2 * kLineHeight);
     draw.DrawText(left, top, value, kTextColor);
     draw.DrawText(left, top + kLineHeight, ago, kTextColor);
 }

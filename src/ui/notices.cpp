@@ -6,10 +6,10 @@
 #include "console.h"
 #include "engine/color.h"
 #include "engine/renderer.h"
+#include "ui/overlay_color.h"
 
 namespace {
 
-constexpr Color kBacking{20, 20, 24};
 constexpr Color kTextColor{255, 220, 110};
 // Counted with the console's character width, wider than the font's, so that a line fits
 // whatever the font.
@@ -111,7 +111,7 @@ std::vector<std::string> Notices::Texts() const {
 void Notices::Draw(Renderer& draw) const {
     const auto shown = Shown();
     if (shown.empty()) return;
-    draw.FillRect(kBacking, kLeft, kTop, kRight, kBottom);
+    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, kBottom);
     int y = kTop + kPadding;
     for (const auto& [notice, lines] : shown) {
         for (const std::string& line : lines) {

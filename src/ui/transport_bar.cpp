@@ -8,10 +8,10 @@
 #include "console.h"
 #include "engine/color.h"
 #include "engine/renderer.h"
+#include "ui/overlay_color.h"
 
 namespace {
 
-constexpr Color kBacking{20, 20, 24};
 constexpr Color kTrackColor{110, 110, 120};
 constexpr Color kMarkerColor{255, 220, 110};
 constexpr Color kTextColor{230, 230, 230};
@@ -68,7 +68,7 @@ std::string ReplayClock(std::uint64_t lines) {
 // Fixed columns, so that nothing moves when the time grows or the replay pauses.
 void DrawTransportBar(Renderer& draw, const TransportView& view) {
     using namespace TransportBar;
-    draw.FillRect(kBacking, kLeft, kTop, kRight, kBottom);
+    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, kBottom);
     DrawTrack(draw, view);
     const int timeX = kTrackRight + 8;
     const int speedX = timeX + TextWidth(std::size("00:00.0 / 00:00.0+")) + kPadding;
