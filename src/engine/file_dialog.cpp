@@ -57,15 +57,9 @@ int WaitFor(pid_t child) {
     return status;
 }
 
-// Starts `path` with `arguments` (no shell) and no descriptors beyond the standard three,
-// collects its standard output through a pipe and waits for it to end.
-ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
-    ProgramResult result;
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        result.failure = std::strerror(errno);
-        return result;
-    }
+// Starts `path` with `arguments` (no shell), its standard output on `outputFd` and no
+// descriptors beyond the standard three. 0, or the error that kept it from starting.
+int Spawn(const std::string& path, const std::vector<std::string>& arguments, int outputFd, pid_t& child) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -73,7 +67,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     // Only the standard streams: the files the program holds open stay its own.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // The program ignores SIGPIPE for itself; the dialog gets the usual behaviour back.
@@ -84,10 +78,23 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     sigaddset(&defaulted, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaulted);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t child = 0;
     const int spawnError = posix_spawnp(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return spawnError;
+}
+
+// Runs `path` with `arguments`, collects its standard output through a pipe and waits for it
+// to end.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    ProgramResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.failure = std::strerror(errno);
+        return result;
+    }
+    pid_t child = 0;
+    const int spawnError = Spawn(path, arguments, pipeEnds[1], child);
     ::close(pipeEnds[1]);
     if (spawnError != 0) {
         ::close(pipeEnds[0]);
