@@ -22,15 +22,7 @@ struct LatencySetup {
     HeadlessProgram program{line.SlavePath()};
     std::string error;
 
-    LatencySetup() {
-        if (line.SlavePath().empty()) {
-            error = "no pseudo-terminal";
-        } else if (!program.Error().empty()) {
-            error = program.Error();
-        } else if (!serialReader.Running()) {
-            error = "the program is not reading " + line.SlavePath();
-        }
-    }
+    LatencySetup() : error(ReadingError(line, program.Error())) {}
 };
 
 LatencySetup& Setup() {

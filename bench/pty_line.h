@@ -69,3 +69,12 @@ private:
     int slave = -1;
     std::string slavePath;
 };
+
+// Why the program started on `line` (with `programError` from its start) cannot be measured;
+// empty when its reader thread reads the line.
+inline std::string ReadingError(const PtyLine& line, const std::string& programError) {
+    if (line.SlavePath().empty()) return "no pseudo-terminal";
+    if (!programError.empty()) return programError;
+    if (!serialReader.Running()) return "the program is not reading " + line.SlavePath();
+    return {};
+}

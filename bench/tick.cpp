@@ -33,14 +33,7 @@ struct TickSetup {
     std::vector<std::vector<std::uint8_t>> ticks;  // different bytes each tick, as in a run
     std::string error;
 
-    TickSetup() {
-        if (line.SlavePath().empty()) {
-            error = "no pseudo-terminal";
-        } else if (!program.Error().empty()) {
-            error = program.Error();
-        } else if (!serialPort.IsOpen()) {
-            error = "the program could not open " + line.SlavePath();
-        }
+    TickSetup() : error(ReadingError(line, program.Error())) {
         graphsHidden = false;
         allGraphsEnabled = true;
         for (Graph* graph : GraphsInOrder()) graph->SetEnabled(true);
