@@ -84,6 +84,16 @@ bool IsReplayOption(const std::string& option) {
     return option == "--speed" || option == "--start" || option == "--paused";
 }
 
+// The value of an option that takes one, where it goes; the error, or empty.
+std::string StoreValue(const std::string& option, const std::string& value, CommandLine& options) {
+    if (const NumberOption* number = NumberTarget(option)) {
+        if (number->read(value, options)) return {};
+        return option + " needs " + number->wanted + ", not '" + value + "'";
+    }
+    *ValueTarget(option, options) = value;
+    return {};
+}
+
 std::string CheckCombination(const CommandLine& options, bool portGiven, const std::string& replayOption) {
     if (options.fast && !options.headless) return "--fast needs --headless";
     if (!replayOption.empty() && options.replay.empty()) return replayOption + " needs --replay";
@@ -106,9 +116,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             *flag = true;
             continue;
         }
-        const NumberOption* number = NumberTarget(option);
-        std::string* target = ValueTarget(option, options);
-        if (target == nullptr && number == nullptr) {
+        if (NumberTarget(option) == nullptr && ValueTarget(option, options) == nullptr) {
             result.error = "unknown option '" + option + "'";
             return result;
         }
@@ -116,15 +124,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             result.error = option + " needs a value";
             return result;
         }
-        const std::string& value = arguments[++i];
-        if (number != nullptr) {
-            if (!number->read(value, options)) {
-                result.error = option + " needs " + number->wanted + ", not '" + value + "'";
-                return result;
-            }
-            continue;
-        }
-        *target = value;
+        result.error = StoreValue(option, arguments[++i], options);
+        if (!result.error.empty()) return result;
         portGiven = portGiven || option == "--port";
     }
     result.error = CheckCombination(options, portGiven, replayOption);
