@@ -3,35 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
+
+#include "engine/lock_holder.h"
 
 namespace {
-
-// The process holding a lock on the file with this device and inode, from the kernel's list
-// of locks; 0 when it is not found. Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:02:5678 0
-// EOF"; a waiting lock's line has "->" after the number and holds nothing.
-long LockHolder(const struct stat& file) {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, where;
-        long pid = 0;
-        if (!(fields >> number >> kind >> mode >> access >> pid >> where) || kind == "->") continue;
-        // The device's numbers are hexadecimal.
-        unsigned devMajor = 0, devMinor = 0;
-        unsigned long inode = 0;
-        if (std::sscanf(where.c_str(), "%x:%x:%lu", &devMajor, &devMinor, &inode) != 3) continue;
-        if (devMajor == major(file.st_dev) && devMinor == minor(file.st_dev) && inode == file.st_ino) return pid;
-    }
-    return 0;
-}
 
 std::string ProgramName(long pid) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
@@ -77,6 +56,6 @@ bool FolderLock::Take(const std::string& folder, std::string& holder) {
     const bool known = heldElsewhere && ::fstat(folderFd, &info) == 0;
     ::close(folderFd);
     if (!heldElsewhere || !TakesFiles(folder)) return true;
-    holder = Describe(known ? LockHolder(info) : 0);
+    holder = Describe(known ? LockHolder(info).value_or(0) : 0);
     return false;
 }

@@ -3,14 +3,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/lock_holder.h"
 
 namespace {
 
@@ -64,25 +63,6 @@ bool HasOpen(const std::filesystem::path& fdFolder, const struct stat& device) {
         if (stat(fd.c_str(), &opened) == 0 && SameFile(opened, device)) return true;
     }
     return false;
-}
-
-// The process that holds a lock on the device, as /proc/locks lists it:
-// "1: FLOCK  ADVISORY  WRITE 1234 00:1b:3 0 EOF", the file system's device in hex, then the inode.
-std::optional<long> LockHolder(const struct stat& device) {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, file;
-        long pid = 0;
-        if (!(fields >> number >> kind >> mode >> access >> pid >> file)) continue;
-        unsigned major = 0, minor = 0;
-        unsigned long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%lu", &major, &minor, &inode) != 3) continue;
-        // Open file description locks belong to no process and show -1.
-        if (pid > 0 && makedev(major, minor) == device.st_dev && inode == device.st_ino) return pid;
-    }
-    return std::nullopt;
 }
 
 std::string ProgramName(const std::filesystem::path& processFolder) {
