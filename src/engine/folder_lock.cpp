@@ -6,18 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 
-#include "engine/lock_holder.h"
+#include "engine/process_facts.h"
 
 namespace {
-
-std::string ProgramName(long pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
 
 std::string Describe(long pid) {
     if (pid <= 0) return "another program";

@@ -6,10 +6,9 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
-#include "engine/lock_holder.h"
+#include "engine/process_facts.h"
 
 namespace {
 
@@ -65,13 +64,6 @@ bool HasOpen(const std::filesystem::path& fdFolder, const struct stat& device) {
     return false;
 }
 
-std::string ProgramName(const std::filesystem::path& processFolder) {
-    std::ifstream comm(processFolder / "comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
 // The ls-style text of a file mode: type letter and the nine permission letters.
 std::string ModeText(mode_t mode) {
     std::string text(1, TypeLetter(mode));
@@ -101,11 +93,11 @@ std::optional<DeviceHolder> HolderOf(const std::string& path) {
     if (stat(path.c_str(), &device) != 0) return std::nullopt;
     // The one holding the lock is the one to close; others may only have it open.
     if (const std::optional<long> pid = LockHolder(device)) {
-        return DeviceHolder{*pid, ProgramName("/proc/" + std::to_string(*pid))};
+        return DeviceHolder{*pid, ProgramName(*pid)};
     }
     for (const std::filesystem::path& process : FolderEntries("/proc")) {
         const std::optional<long> pid = ProcessId(process);
-        if (pid && HasOpen(process / "fd", device)) return DeviceHolder{*pid, ProgramName(process)};
+        if (pid && HasOpen(process / "fd", device)) return DeviceHolder{*pid, ProgramName(*pid)};
     }
     return std::nullopt;
 }

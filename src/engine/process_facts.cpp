@@ -1,4 +1,4 @@
-#include "engine/lock_holder.h"
+#include "engine/process_facts.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -25,4 +25,11 @@ std::optional<long> LockHolder(const struct stat& file) {
         if (pid > 0 && makedev(major, minor) == file.st_dev && inode == file.st_ino) return pid;
     }
     return std::nullopt;
+}
+
+std::string ProgramName(long pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
