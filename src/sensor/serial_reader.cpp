@@ -13,6 +13,7 @@ void SerialReader::Start(SerialPort& port) {
         const std::lock_guard lock(mutex);
         queue.Clear();
         failed = false;
+        takenOffTheLine = 0;
     }
     thread = std::thread([this, &port] { ReadLine(port); });
 }
@@ -43,6 +44,11 @@ std::size_t SerialReader::Queued() {
     return queue.Size();
 }
 
+std::uint64_t SerialReader::TakenOffTheLine() {
+    const std::lock_guard lock(mutex);
+    return takenOffTheLine;
+}
+
 void SerialReader::ReadLine(SerialPort& port) {
     std::uint8_t chunk[SerialPort::readSize];
     while (!stopping) {
@@ -60,6 +66,7 @@ void SerialReader::ReadLine(SerialPort& port) {
 
 void SerialReader::Queue(const std::uint8_t* bytes, std::size_t count) {
     const std::lock_guard lock(mutex);
+    takenOffTheLine += count;
     queue.Push(bytes, count);
     if (held) queue.KeepNewest(keptWhileHeld);
     arrived.notify_all();

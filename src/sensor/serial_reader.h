@@ -47,6 +47,9 @@ public:
 
     // The bytes waiting in the queue now.
     std::size_t Queued();
+    // The bytes taken off the line since Start, queued or not: once it has all that was sent,
+    // the queue holds what it will hold of them.
+    std::uint64_t TakenOffTheLine();
 
 private:
     void ReadLine(SerialPort& port);
@@ -57,6 +60,7 @@ private:
     ByteQueue queue;     // guarded by mutex
     bool failed = false;  // guarded by mutex: the last read failed, the thread has ended
     bool held = false;    // guarded by mutex
+    std::uint64_t takenOffTheLine = 0;  // guarded by mutex
     const std::size_t keptWhileHeld;
     std::atomic<bool> stopping = false;
     std::thread thread;

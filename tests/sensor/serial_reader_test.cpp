@@ -1,7 +1,6 @@
 #include "sensor/serial_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 #include <vector>
 
@@ -23,8 +22,8 @@ struct Taken {
     std::uint64_t lost = 0;
 };
 
-// The line's bytes are all waiting before the reader starts, so that what it queues does not
-// depend on when the test looks.
+// The line's bytes are all waiting before the reader starts, and the reader has dealt with
+// every one of them before the test looks, so that what it queues does not depend on when.
 class SerialReaderOnPty : public ::testing::Test {
 protected:
     void StartWith(const std::vector<std::uint8_t>& waiting, SerialReader& which) {
@@ -32,12 +31,8 @@ protected:
         pty.Send(waiting);
         ASSERT_TRUE(pty.AwaitWaiting(waiting.size()));
         which.Start(port);
-        ASSERT_TRUE(WaitUntil([&] { return Waiting() == 0; }, 5.0)) << "the reader took nothing";
-    }
-
-    int Waiting() const {
-        int waiting = 0;
-        return ioctl(pty.SlaveFd(), FIONREAD, &waiting) == 0 ? waiting : -1;
+        ASSERT_TRUE(WaitUntil([&] { return which.TakenOffTheLine() == waiting.size(); }, 5.0))
+            << "the reader took " << which.TakenOffTheLine() << " of " << waiting.size() << " bytes";
     }
 
     void StartWith(const std::vector<std::uint8_t>& waiting) { StartWith(waiting, reader); }
