@@ -69,7 +69,7 @@ void GameInit() {
     GameX.SetActiveCamera(&mainCamera);
     CreateButtons();
     mainWindow = GameX.MainWindow();
-    debugConsole = new Console("consoleLog.txt", 10, 10, viewWidth - 10, viewHeight - 10);
+    debugConsole = new Console(kConsoleLogName, 10, 10, viewWidth - 10, viewHeight - 10);
     debugConsole->PrintLine("Tarvane Modelling System");
     debugConsole->PrintLine("Debug Interface");
     CreateGraphs();

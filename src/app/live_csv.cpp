@@ -6,18 +6,38 @@
 #include <system_error>
 
 #include "app/path_text.h"
+#include "app/recording.h"
 
 LiveCsv liveCsv;
+
+namespace {
+
+// Also for a file not made yet, as the working files may not be.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const std::filesystem::path whereA = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path whereB = std::filesystem::weakly_canonical(b, error);
+    return !error && whereA == whereB;
+}
+
+}  // namespace
 
 LiveCsv::~LiveCsv() {
     if (file != nullptr) std::fclose(file);
 }
 
 bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::string& error) {
-    std::error_code ignored;
-    if (!replayPath.empty() && std::filesystem::equivalent(name, replayPath, ignored)) {
+    if (!replayPath.empty() && SameFile(name, replayPath)) {
         error = "--csv " + PathText(name) + " is the recording to replay; it was left as it is";
         return false;
+    }
+    for (const char* workingFile : {kConsoleLogName, kWorkingLogName}) {
+        if (SameFile(name, workingFile)) {
+            error = "--csv " + PathText(name) + " is the program's own " + workingFile + "; it was left as it is";
+            return false;
+        }
     }
     file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {

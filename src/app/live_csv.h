@@ -15,7 +15,7 @@ public:
     LiveCsv& operator=(const LiveCsv&) = delete;
 
     // Creates the file (or empties it) and starts it with the header. Refuses the recording
-    // that is to be replayed, which it would empty.
+    // that is to be replayed and the program's own working files, which it would empty.
     bool Open(const std::string& path, const std::string& replayPath, std::string& error);
     bool IsOpen() const { return file != nullptr; }
     void Add(const CsvRow& row);

@@ -13,6 +13,7 @@
 #include "ui/button.h"
 
 const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
+const char* const kConsoleLogName = "consoleLog.txt";
 
 namespace {
 

@@ -29,3 +29,5 @@ void StartReplay(const std::string& path);
 void StartPendingReplay();
 
 extern const char* const kWorkingLogName;
+// The console's copy in the working folder.
+extern const char* const kConsoleLogName;

@@ -134,6 +134,7 @@ TEST(LiveCsv, AFileThatCannotBeCreatedStopsTheStart) {
     TempDir dir;
     const std::string recording = "1 2 3 \n";
     WriteWholeFile(dir.File("rec.txt"), recording);
+    WriteWholeFile(dir.File("accLogFile_do_not_touch.txt"), recording);  // an unsaved recording
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -142,6 +143,11 @@ TEST(LiveCsv, AFileThatCannotBeCreatedStopsTheStart) {
         {{"--csv", "missing/live.csv"}, "tarvane: cannot create missing/live.csv: No such file or directory\n"},
         {{"--replay", "rec.txt", "--csv", "./rec.txt"},
          "tarvane: --csv ./rec.txt is the recording to replay; it was left as it is\n"},
+        {{"--csv", "./accLogFile_do_not_touch.txt"},
+         "tarvane: --csv ./accLogFile_do_not_touch.txt is the program's own accLogFile_do_not_touch.txt; it was "
+         "left as it is\n"},
+        {{"--csv", "consoleLog.txt"},
+         "tarvane: --csv consoleLog.txt is the program's own consoleLog.txt; it was left as it is\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--port", kNoPort, "--ticks", "3"};
@@ -152,6 +158,7 @@ TEST(LiveCsv, AFileThatCannotBeCreatedStopsTheStart) {
         EXPECT_FALSE(std::filesystem::exists(dir.File("consoleLog.txt"))) << "the program started";
     }
     EXPECT_EQ(ReadWholeFile(dir.File("rec.txt")), recording);
+    EXPECT_EQ(ReadWholeFile(dir.File("accLogFile_do_not_touch.txt")), recording);
 }
 
 TEST(LiveCsv, AWriteThatFailsLaterIsSaidOnceAndTheRunGoesOn) {
