@@ -56,19 +56,21 @@ FaceImages ImagesOf(const Figure& figure, Skin skin) {
             figure.elbowPhi > figure.shoulderPhi ? figure.notSmileyImage : figure.smileyImage};
 }
 
-// The six faces, all with the side image except the front.
+// Each of the six faces has the side image except the front.
+QuadCall FaceQuad(FaceImages images, const Vector3 (&box)[8], int face) {
+    const int(&c)[4] = kFaces[face];
+    return {face == kFrontFace ? &images.front : &images.side, {box[c[0]], box[c[1]], box[c[2]], box[c[3]]}};
+}
+
 void AddFaces(std::vector<QuadCall>& quads, FaceImages images, const Vector3 (&box)[8]) {
-    for (int face = 0; face < 6; ++face) {
-        const int(&c)[4] = kFaces[face];
-        quads.push_back({face == kFrontFace ? &images.front : &images.side, {box[c[0]], box[c[1]], box[c[2]], box[c[3]]}});
-    }
+    for (int face = 0; face < 6; ++face) quads.push_back(FaceQuad(images, box, face));
 }
 
 void DrawFaces(FaceImages images, const Vector3 (&box)[8]) {
     Renderer& renderer = GameX.Draw();
     for (int face = 0; face < 6; ++face) {
-        const int(&c)[4] = kFaces[face];
-        renderer.DrawQuad(face == kFrontFace ? images.front : images.side, box[c[0]], box[c[1]], box[c[2]], box[c[3]]);
+        const QuadCall q = FaceQuad(images, box, face);
+        renderer.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
     }
 }
 
