@@ -58,7 +58,7 @@ HResult ReadPortOrQueue() {
     const HResult result = serialReader.Read(byteBuffer, byteCount, lost);
     if (lost > 0) {
         const std::string text = "Serial input overflow: " + std::to_string(lost) + " bytes dropped";
-        debugConsole->PrintLine("%s", text.c_str());
+        PrintOnConsole(text);
         notices.Flash(text);
     }
     return result;
