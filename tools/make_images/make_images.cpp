@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "engine/color.h"
 #include "engine/png_writer.h"
 #include "icon.h"
 #include "pictures.h"
@@ -46,7 +47,7 @@ bool WritePicturePng(const std::string& path, const Picture& picture, std::strin
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             const Rgb c = picture.At(x, y);
-            argb.push_back(0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
+            argb.push_back(Color{c.r, c.g, c.b}.Packed());
         }
     }
     return WritePng(path, argb.data(), picture.Width(), picture.Height(), false, error);
