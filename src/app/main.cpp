@@ -15,6 +15,7 @@
 #include "app/version.h"
 #include "app/work_folder.h"
 #include "engine/data_path.h"
+#include "engine/file_dialog.h"
 #include "engine/folder_lock.h"
 #include "engine/font.h"
 #include "engine/gamex.h"
@@ -42,6 +43,16 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
+// Started from the desktop's menu nobody reads standard error, so a run that was to open a
+// window also says why it could not start in the desktop's own message box.
+int FailToStart(const CommandLine& options, const std::string& message, int status) {
+    Fail(message, status);
+    if (!options.headless && StartedFromTheDesktop()) {
+        FileDialogRunner::FromEnvironment().Tell("Tarvane could not start: " + message + ".");
+    }
+    return status;
+}
+
 int ListPorts() {
     std::string error;
     const std::vector<PortInfo> ports = TryListMachinePorts(error);
@@ -59,18 +70,18 @@ int Run(const CommandLine& options) {
     FolderLock folderLock;
     std::string holder;
     if (!folderLock.Take(".", holder)) {
-        return Fail("this folder is in use by " + holder + "; start tarvane in another folder", 1);
+        return FailToStart(options, "this folder is in use by " + holder + "; start tarvane in another folder", 1);
     }
     Font font;
     std::string error;
-    if (!font.Load(error)) return Fail(error, 1);
+    if (!font.Load(error)) return FailToStart(options, error, 1);
     std::unique_ptr<Platform> platform = MakePlatform(options, error);
-    if (!platform) return Fail(error, 2);
-    if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return Fail(error, 1);
+    if (!platform) return FailToStart(options, error, 2);
+    if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return FailToStart(options, error, 1);
     SimulatedSensor simulator;
     appOptions.portName = options.port;
     if (options.demo) {
-        if (!simulator.Start(SimulatorPath())) return Fail(simulator.ErrorText(), 1);
+        if (!simulator.Start(SimulatorPath())) return FailToStart(options, simulator.ErrorText(), 1);
         appOptions.portName = simulator.DevicePath();
     }
     appOptions.reconnect = options.reconnect;
@@ -102,7 +113,7 @@ int RunIn(CommandLine options) {
     if (options.workFolder.empty()) return Run(options);
     AnchorToStartFolder(options);
     std::string error;
-    if (!EnterWorkFolder(options.workFolder, error)) return Fail(error, 1);
+    if (!EnterWorkFolder(options.workFolder, error)) return FailToStart(options, error, 1);
     return Run(options);
 }
 

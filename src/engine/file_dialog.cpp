@@ -165,6 +165,23 @@ DialogAnswer FileDialogRunner::Ask(DialogKind kind, const std::string& currentNa
                       RunProgram(program.path, DialogArguments(program.name, kind, currentName)));
 }
 
+bool FileDialogRunner::Tell(const std::string& text) const {
+    const Program program = FindProgram();
+    if (program.path.empty()) return false;
+    const ProgramResult run = RunProgram(program.path, MessageArguments(program.name, text));
+    return run.started && WIFEXITED(run.waitStatus);
+}
+
+bool StartedFromTheDesktop() {
+    const bool display = !EnvironmentValue("DISPLAY").empty() || !EnvironmentValue("WAYLAND_DISPLAY").empty();
+    return display && ::isatty(STDERR_FILENO) == 0;
+}
+
+std::vector<std::string> MessageArguments(const std::string& program, const std::string& text) {
+    if (program == "kdialog") return {"--title", "Tarvane", "--error", text};
+    return {"--error", "--no-markup", "--title=Tarvane", "--text=" + text};
+}
+
 std::string FindExecutable(const std::string& name, const std::string& searchPath) {
     std::size_t start = 0;
     while (start < searchPath.size()) {

@@ -16,6 +16,9 @@ public:
     static FileDialogRunner FromEnvironment();
 
     DialogAnswer Ask(DialogKind kind, const std::string& currentName) const;
+    // Shows `text` as an error in the desktop's message box and waits until it is closed;
+    // false when no dialog program could show it.
+    bool Tell(const std::string& text) const;
 
 private:
     struct Program {
@@ -30,6 +33,13 @@ private:
 
 // The first executable file named `name` in the ':'-separated `searchPath`; empty if none.
 std::string FindExecutable(const std::string& name, const std::string& searchPath);
+
+// Whether the program was started from a desktop's menu: a display to show things on, and a
+// standard error that is no terminal, so that nobody reads it.
+bool StartedFromTheDesktop();
+
+// The arguments (without the program itself) that make zenity or kdialog show an error.
+std::vector<std::string> MessageArguments(const std::string& program, const std::string& text);
 
 // The arguments (without the program itself) that make zenity or kdialog ask for a path.
 std::vector<std::string> DialogArguments(const std::string& program, DialogKind kind,

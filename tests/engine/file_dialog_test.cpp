@@ -54,6 +54,24 @@ TEST(FileDialog, ZenitySaveConfirmsAPathWithSpaces) {
                                         "--filename=old name.txt"}));
 }
 
+TEST(FileDialog, TellShowsTheTextAsAnErrorAndWaitsForIt) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"zenity", {"--error", "--no-markup", "--title=Tarvane", "--text=No <b>room</b> here."}},
+        {"kdialog", {"--title", "Tarvane", "--error", "No <b>room</b> here."}},
+    };
+    for (const Case& c : cases) {
+        StandInDialogs dialogs;
+        dialogs.Install(c.program, "", 0);
+        EXPECT_TRUE(FileDialogRunner(dialogs.SearchPath(), "").Tell("No <b>room</b> here.")) << c.program;
+        EXPECT_EQ(dialogs.ArgumentsOf(c.program), c.arguments);
+    }
+    EXPECT_FALSE(FileDialogRunner(TempDir().Path(), "").Tell("nobody shows this"));
+}
+
 TEST(FileDialog, ZenityOpenAndAnEmptyName) {
     StandInDialogs dialogs;
     dialogs.Install("zenity", "/tmp/a.txt\n", 0);

@@ -45,6 +45,37 @@ TEST(FaultFolder, ASecondProgramNamesTheFirstAndLeavesItsFilesAlone) {
     EXPECT_EQ(RunBriefly(dir.Path()).exitStatus, 0) << "the folder is free once the first has gone";
 }
 
+// Started from the desktop's menu, a second window would say so only on standard error, which
+// nobody reads there: the desktop's message box says it too. A headless run keeps to its
+// standard error.
+TEST(FaultFolder, ASecondWindowSaysWhyInTheDesktopsMessageBox) {
+    TempDir dir;
+    ChildProcess first(BuildProgram("tarvane"), {"--headless", "--port", "/dev/no-such-port", "--ticks", "100000"},
+                       dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("consoleLog.txt")); }, 10.0))
+        << first.Output();
+    TempDir standIns;
+    const std::string told = standIns.File("told.txt");
+    WriteWholeFile(standIns.File("zenity"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + told + "'\n");
+    ::chmod(standIns.File("zenity").c_str(), 0755);
+    // The folder is refused before any display is opened, so the display need not exist.
+    const std::vector<std::string> desktop = {"PATH=" + standIns.Path(), "DISPLAY=:99"};
+
+    const ProcessResult headless = RunProcess(BuildProgram("tarvane"), {"--headless", "--ticks", "3"}, dir.Path(), 60.0, desktop);
+    EXPECT_EQ(headless.exitStatus, 1);
+    EXPECT_FALSE(std::filesystem::exists(told)) << "a headless run showed a message box";
+
+    const ProcessResult window = RunProcess(BuildProgram("tarvane"), {"--ticks", "3"}, dir.Path(), 60.0, desktop);
+    EXPECT_EQ(window.exitStatus, 1);
+    const std::string because = "this folder is in use by tarvane (PID " + std::to_string(first.Pid()) +
+                                "); start tarvane in another folder";
+    EXPECT_EQ(ReadLines(told), (std::vector<std::string>{"--error", "--no-markup", "--title=Tarvane",
+                                                         "--text=Tarvane could not start: " + because + "."}));
+    EXPECT_EQ(window.output, "tarvane: " + because + "\n");
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.Wait(10.0).exitStatus, 0) << first.Output();
+}
+
 // Nothing can be written there, so there is nothing to protect; the run goes on as before.
 TEST(FaultFolder, AReadOnlyFolderStillRuns) {
     TempDir dir;
