@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "ui/graph.h"
+
 Button* startLogButton = nullptr;
 Button* saveLogButton = nullptr;
 Button* runLogButton = nullptr;
@@ -52,4 +54,8 @@ Notices notices;
 std::array<Graph*, 12> GraphsInOrder() {
     return {avgAccXGraph, accYGraph, accZGraph, velXGraph, velYGraph, velZGraph,
             posXGraph,    posYGraph, posZGraph, psiGraph,  phiGraph,  thetaGraph};
+}
+
+void SetGraphClock(std::uint64_t clock) {
+    for (Graph* graph : GraphsInOrder()) graph->SetClock(clock);
 }

@@ -90,3 +90,5 @@ extern Notices notices;
 
 // The twelve graphs in the order in which they are fed, switched and drawn.
 std::array<Graph*, 12> GraphsInOrder();
+// Sets the clock that the graphs stamp their samples with.
+void SetGraphClock(std::uint64_t clock);

@@ -155,7 +155,7 @@ void AnswerKeys() {
 
 void GameRun() {
     ++tickNumber;
-    for (Graph* graph : GraphsInOrder()) graph->SetClock(tickNumber);
+    SetGraphClock(tickNumber);
     notices.Tick();
     TakeInAndDecode();
     if (recordingState == RecordingState::Recording) RecordStep();

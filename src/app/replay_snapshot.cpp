@@ -91,10 +91,6 @@ void ReplaySnapshot::RestoreAt(std::uint64_t graphClock) const {
     replayFrameNumber = frames;
 }
 
-void SetGraphClock(std::uint64_t clock) {
-    for (Graph* graph : GraphsInOrder()) graph->SetClock(clock);
-}
-
 FigurePose FigurePose::Of(const Figure& posed) {
     FigurePose pose{{}, posed.shoulderPhi, posed.shoulderTheta, posed.elbowPhi, posed.elbowPsi};
     std::memcpy(pose.boxCorners, posed.boxCorners, sizeof(pose.boxCorners));

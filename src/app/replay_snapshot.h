@@ -59,9 +59,6 @@ struct ReplaySnapshot {
     void RestoreAt(std::uint64_t graphClock) const;
 };
 
-// Sets the clock that the graphs stamp their samples with.
-void SetGraphClock(std::uint64_t clock);
-
 // The figure's posed corners and angles.
 struct FigurePose {
     Vector3 boxCorners[Figure::kBoxCount][Figure::kCornerCount];
