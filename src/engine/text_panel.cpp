@@ -34,10 +34,19 @@ std::span<PanelLine* const> TextPanelCache::LinesFor(const Font& font,
     return shown;
 }
 
+namespace {
+
+// A pixel of the panel: `under` ghost-filled, then the text's coverage over it. The tables and
+// the pixels composed one by one both come from here, so they cannot drift apart.
+std::uint32_t PanelPixel(const PlainUnder& colours, std::uint32_t under, std::uint32_t coverage) {
+    return BlendCoverage(colours.text, BlendHalf(colours.background, under), coverage);
+}
+
+}  // namespace
+
 UnderTable MakeUnderTable(const PlainUnder& under) {
     UnderTable table;
-    const std::uint32_t ghosted = BlendHalf(under.background, under.under);
-    for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = BlendCoverage(under.text, ghosted, c);
+    for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = PanelPixel(under, under.under, c);
     return table;
 }
 
@@ -137,7 +146,7 @@ void ComposeMixedBlock(std::uint32_t* pixels, const std::uint8_t* coverage, cons
         } else if (pixel == otherColour && table != nullptr) {
             pixels[k] = (*table)[coverage[k]];
         } else {
-            pixels[k] = BlendCoverage(plain.text, BlendHalf(plain.background, pixel), coverage[k]);
+            pixels[k] = PanelPixel(plain, pixel, coverage[k]);
         }
     }
 }
@@ -160,7 +169,7 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
     for (; x < width; ++x) {
         pixels[x] = pixels[x] == plain.under
                         ? overPlain[x]
-                        : BlendCoverage(plain.text, BlendHalf(plain.background, pixels[x]), coverage[x]);
+                        : PanelPixel(plain, pixels[x], coverage[x]);
     }
 }
 
