@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "app/recording_export.h"
+#include "export/recording_export.h"
 #include "hour_recording.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "app/app_options.h"
 #include "app/callbacks.h"
-#include "engine/font.h"
 #include "engine/gamex.h"
-#include "engine/headless_platform.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/text/font.h"
 
 class HeadlessProgram {
 public:

@@ -6,10 +6,10 @@
 
 #include <array>
 
-#include "engine/camera.h"
-#include "engine/framebuffer.h"
-#include "engine/image.h"
-#include "engine/renderer.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/renderer.h"
+#include "engine/files/image.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/recording.h"
-#include "app/replay_transport.h"
 #include "headless_program.h"
 #include "hour_recording.h"
+#include "recording/recording.h"
+#include "recording/replay_transport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text_panel.h"
+#include "engine/text/text_panel.h"
 
 // The on-screen message panel: a short list of text lines wrapped by character count, the
 // oldest dropped when the panel is full, with every printed message also copied to a file.

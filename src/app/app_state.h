@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/camera.h"
-#include "engine/platform.h"
+#include "engine/draw/camera.h"
+#include "engine/platform/platform.h"
 #include "engine/vector3.h"
-#include "logfile.h"
+#include "recording/logfile.h"
 #include "sensor/frame_decoder.h"
 #include "sensor/serial_port.h"
 #include "sensor/serial_reader.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/replay_transport.h"
+#include "recording/replay_transport.h"
 
 namespace {
 

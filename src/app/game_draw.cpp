@@ -2,12 +2,12 @@
 #include "app/callbacks.h"
 #include "app/live_freeze.h"
 #include "app/readouts.h"
-#include "app/replay_transport.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
+#include "recording/replay_transport.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 

@@ -1,7 +1,6 @@
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/callbacks.h"
-#include "app/recording.h"
 #include "app/serial_link.h"
 #include "console.h"
 #include "engine/gamex.h"
@@ -10,6 +9,7 @@
 #include "model/lower_arm.h"
 #include "model/segment.h"
 #include "model/upper_arm.h"
+#include "recording/recording.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 

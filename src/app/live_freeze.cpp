@@ -1,6 +1,6 @@
 #include "app/live_freeze.h"
 
-#include "engine/renderer.h"
+#include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
 #include "ui/transport_bar.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/readouts.h"
-#include "app/replay_snapshot.h"
 #include "model/figure.h"
+#include "recording/replay_snapshot.h"
 #include "ui/graph.h"
 
 class Renderer;

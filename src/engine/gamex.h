@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/camera.h"
-#include "engine/framebuffer.h"
-#include "engine/input.h"
-#include "engine/platform.h"
-#include "engine/renderer.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/renderer.h"
+#include "engine/platform/input.h"
+#include "engine/platform/platform.h"
 
 class Font;
 

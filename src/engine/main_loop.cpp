@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/fixed_step_scheduler.h"
+#include "engine/files/png_writer.h"
+#include "engine/files/screenshot_name.h"
 #include "engine/gamex.h"
-#include "engine/platform.h"
-#include "engine/png_writer.h"
-#include "engine/screenshot_name.h"
+#include "engine/platform/fixed_step_scheduler.h"
+#include "engine/platform/platform.h"
 
 namespace {
 

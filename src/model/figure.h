@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/quad_layer.h"
+#include "engine/draw/quad_layer.h"
+#include "engine/files/image.h"
 #include "engine/vector3.h"
 
 // The seventeen-box figure of the 3D view. Boxes 11, 13 and 15 (upper arm, lower arm and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/image.h"
+#include "engine/files/image.h"
 #include "engine/vector3.h"
 
 // One link of the arm chain. The root is a plain Segment at the origin that is its own

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/process_facts.h"
+#include "engine/files/process_facts.h"
 
 namespace {
 

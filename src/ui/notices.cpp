@@ -5,7 +5,7 @@
 
 #include "console.h"
 #include "engine/color.h"
-#include "engine/renderer.h"
+#include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
 
 namespace {

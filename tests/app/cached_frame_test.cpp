@@ -12,10 +12,10 @@
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
-#include "app/recording.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
+#include "recording/recording.h"
 #include "sensor/frame_encoder.h"
 #include "support/loaded_font.h"
 #include "support/process.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/recording.h"
+#include "recording/recording.h"
 #include "support/process.h"
 #include "support/program_tick.h"
 #include "support/sensor_line.h"

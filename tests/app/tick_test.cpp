@@ -1,7 +1,6 @@
 // The tick and the frame of the running program, in process: GameInit once, then scripted
 // input written into the engine and single GameRun/GameDraw calls.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,41 +9,24 @@
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/live_freeze.h"
-#include "app/recording.h"
 #include "app/serial_link.h"
 #include "console.h"
 #include "engine/gamex.h"
-#include "engine/headless_platform.h"
+#include "engine/platform/headless_platform.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
-#include "support/child_process.h"
+#include "recording/recording.h"
 #include "sensor/frame_silence.h"
+#include "support/child_process.h"
 #include "support/draw_capture.h"
 #include "support/process.h"
+#include "support/program_environment.h"
 #include "support/program_tick.h"
 #include "support/sensor_line.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 
 namespace {
-
-// The program's start-up, once for this test program, in a directory of its own.
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-        GameX.Attach(&platform, nullptr);
-        // No port, whatever serial devices the machine has; the notice that says so is not
-        // what the tests look at.
-        appOptions.portName = dir.File("no-port");
-        GameInit();
-        notices = Notices();
-    }
-
-private:
-    TempDir dir;
-    HeadlessPlatform platform;
-};
 
 [[maybe_unused]] testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new ProgramEnvironment);

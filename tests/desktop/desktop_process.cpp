@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/file_dialog.h"
+#include "engine/platform/file_dialog.h"
 #include "support/process.h"
 
 extern char** environ;

@@ -2,8 +2,8 @@
 #include <filesystem>
 
 #include "desktop/desktop_fixture.h"
-#include "engine/picture_fit.h"
-#include "engine/image.h"
+#include "engine/files/image.h"
+#include "engine/platform/picture_fit.h"
 #include "support/png_image.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/png_writer.h"
+#include "engine/files/png_writer.h"
 
 namespace {
 

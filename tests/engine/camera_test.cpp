@@ -1,4 +1,4 @@
-#include "engine/camera.h"
+#include "engine/draw/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/data_path.h"
+#include "engine/files/data_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

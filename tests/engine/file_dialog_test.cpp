@@ -1,4 +1,4 @@
-#include "engine/file_dialog.h"
+#include "engine/platform/file_dialog.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "engine/fixed_step_scheduler.h"
+#include "engine/platform/fixed_step_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/pixel_blend.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/pixel_blend.h"
+#include "engine/text/font.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/font.h"
+#include "engine/text/font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/framebuffer.h"
+#include "engine/draw/framebuffer.h"
 #include "support/loaded_font.h"
 #include "support/process.h"
 

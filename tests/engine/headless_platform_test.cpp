@@ -1,4 +1,4 @@
-#include "engine/headless_platform.h"
+#include "engine/platform/headless_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/image.h"
+#include "engine/files/image.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

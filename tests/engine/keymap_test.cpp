@@ -1,11 +1,11 @@
-#include "engine/keymap.h"
+#include "engine/platform/keymap.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "engine/input.h"
+#include "engine/platform/input.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gamex.h"
-#include "engine/headless_platform.h"
+#include "engine/platform/headless_platform.h"
 #include "support/png_image.h"
 #include "support/process.h"
 

@@ -1,5 +1,5 @@
 // Fitting the drawing into a window of any size with its proportions kept.
-#include "engine/picture_fit.h"
+#include "engine/platform/picture_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/pixel_blend.h"
+#include "engine/draw/pixel_blend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/png_writer.h"
+#include "engine/files/png_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/framebuffer.h"
+#include "engine/draw/framebuffer.h"
 #include "support/png_image.h"
 #include "support/process.h"
 

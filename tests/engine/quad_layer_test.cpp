@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/draw_recorder.h"
-#include "engine/framebuffer.h"
-#include "engine/image.h"
-#include "engine/renderer.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/draw_recorder.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/renderer.h"
+#include "engine/files/image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/screenshot_name.h"
+#include "engine/files/screenshot_name.h"
 
 #include <gtest/gtest.h>
 

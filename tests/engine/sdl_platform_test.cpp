@@ -1,6 +1,6 @@
 // The SDL back end on SDL's offscreen video driver, which needs no display; events are pushed
 // into SDL's queue as the window system would deliver them.
-#include "engine/sdl_platform.h"
+#include "engine/platform/sdl_platform.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/framebuffer.h"
+#include "engine/draw/framebuffer.h"
 #include "support/process.h"
 
 namespace {

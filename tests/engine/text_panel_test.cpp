@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/draw_recorder.h"
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/renderer.h"
+#include "engine/draw/draw_recorder.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/renderer.h"
+#include "engine/text/font.h"
 #include "support/loaded_font.h"
 
 namespace {

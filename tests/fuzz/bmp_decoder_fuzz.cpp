@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "engine/bmp_decoder.h"
-#include "engine/image.h"
+#include "engine/files/bmp_decoder.h"
+#include "engine/files/image.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

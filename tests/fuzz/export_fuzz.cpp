@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/recording_export.h"
+#include "export/recording_export.h"
 #include "fuzz_check.h"
 #include "temp_file.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input.h"
-#include "engine/input_script.h"
+#include "engine/platform/input.h"
+#include "engine/platform/input_script.h"
 #include "fuzz_check.h"
 
 namespace {

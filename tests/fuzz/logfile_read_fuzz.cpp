@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "fuzz_check.h"
-#include "logfile.h"
+#include "recording/logfile.h"
 #include "temp_file.h"
 
 namespace {

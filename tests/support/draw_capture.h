@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/draw_recorder.h"
+#include "engine/draw/draw_recorder.h"
 #include "engine/gamex.h"
 
 // Records what GameX draws while it lives, for tests of widgets' Draw operations.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
+#include "engine/platform/input.h"
 
 // Driving the program in process once GameInit has run: one GameRun with the given input;
 // presses and movements last for that tick only.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/recording.h"
+#include "recording/replay_index.h"
 #include "support/child_process.h"
 #include "support/port_words.h"
 #include "support/process.h"

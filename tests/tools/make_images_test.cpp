@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/image.h"
+#include "engine/files/image.h"
 #include "support/png_image.h"
 #include "support/process.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/framebuffer.h"
-#include "engine/renderer.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/renderer.h"
+#include "engine/text/font.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/draw_recorder.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/draw_recorder.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
 #include "model/segment.h"

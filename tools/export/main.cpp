@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/recording_export.h"
 #include "app/version.h"
-#include "output_file.h"
+#include "export/output_file.h"
+#include "export/recording_export.h"
 
 namespace {
 

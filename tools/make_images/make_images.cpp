@@ -11,7 +11,7 @@
 
 #include "bmp_writer.h"
 #include "engine/color.h"
-#include "engine/png_writer.h"
+#include "engine/files/png_writer.h"
 #include "icon.h"
 #include "pictures.h"
 

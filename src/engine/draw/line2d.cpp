@@ -1,0 +1,145 @@
+#include "engine/draw/line2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+#include "engine/draw/pixel_blend.h"
+
+namespace {
+
+// Within this range the stepping arithmetic below fits in 64 bits.
+constexpr std::int64_t kExactRange = 1 << 24;
+
+struct Axis {
+    std::int64_t start;   // coordinate of the first end
+    std::int64_t sign;    // +1 or -1 towards the second end
+    std::int64_t length;  // distance to the second end along this axis
+    std::int64_t low;     // the clip range, inclusive
+    std::int64_t high;
+};
+
+Axis MakeAxis(std::int64_t from, std::int64_t to, int clipLow, int clipHighExclusive) {
+    return {from, to < from ? -1 : 1, std::abs(to - from), clipLow, clipHighExclusive - 1};
+}
+
+// The offsets from the first end, counted towards the second, that lie in the clip range.
+void OffsetsInside(const Axis& axis, std::int64_t& lowOffset, std::int64_t& highOffset) {
+    if (axis.sign > 0) {
+        lowOffset = axis.low - axis.start;
+        highOffset = axis.high - axis.start;
+    } else {
+        lowOffset = axis.start - axis.high;
+        highOffset = axis.start - axis.low;
+    }
+}
+
+std::int64_t CeilDiv(std::int64_t numerator, std::int64_t positiveDivisor) {
+    const std::int64_t quotient = numerator / positiveDivisor;
+    return (numerator % positiveDivisor != 0 && numerator > 0) ? quotient + 1 : quotient;
+}
+
+// The steps [first, last] at which the line is inside both axes' clip ranges. The minor
+// offset at step i is floor((2 i minor + major) / (2 major)), which only grows with i.
+bool VisibleSteps(const Axis& major, const Axis& minor, std::int64_t& first, std::int64_t& last) {
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    OffsetsInside(major, low, high);
+    first = std::max<std::int64_t>(0, low);
+    last = std::min(major.length, high);
+    OffsetsInside(minor, low, high);
+    if (minor.length == 0) return low <= 0 && high >= 0 && first <= last;
+    const std::int64_t twiceMajor = 2 * major.length;
+    const std::int64_t twiceMinor = 2 * minor.length;
+    first = std::max(first, CeilDiv(twiceMajor * low - major.length, twiceMinor));
+    last = std::min(last, CeilDiv(twiceMajor * (high + 1) - major.length, twiceMinor) - 1);
+    return first <= last;
+}
+
+bool Inside(const Axis& axis, std::int64_t end) {
+    return std::min(axis.start, end) >= axis.low && std::max(axis.start, end) <= axis.high;
+}
+
+// Steps along the major axis, moving the minor coordinate by round-half-up(i * minor / major).
+template <class Plot>
+void StepLine(const Axis& major, const Axis& minor, bool wholeInside, Plot plot) {
+    std::int64_t first = 0;
+    std::int64_t last = major.length;
+    if (!wholeInside && !VisibleSteps(major, minor, first, last)) return;
+    const std::int64_t twiceMajor = std::max<std::int64_t>(2 * major.length, 1);  // 1: a dot
+    const std::int64_t twiceMinor = 2 * minor.length;
+    std::int64_t offset = 0;
+    std::int64_t remainder = major.length;
+    if (first > 0) {
+        const std::int64_t numerator = twiceMinor * first + major.length;
+        offset = numerator / twiceMajor;
+        remainder = numerator % twiceMajor;
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
+        plot(major.start + major.sign * i, minor.start + minor.sign * offset);
+        remainder += twiceMinor;
+        if (remainder >= twiceMajor) {
+            remainder -= twiceMajor;
+            ++offset;
+        }
+    }
+}
+
+// Liang-Barsky: shortens a line to the exact range, for absurd coordinates only.
+bool ShortenToExactRange(double& x1, double& y1, double& x2, double& y2) {
+    double enter = 0.0;
+    double leave = 1.0;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double towards[4] = {-dx, dx, -dy, dy};
+    const double range = static_cast<double>(kExactRange);
+    const double room[4] = {x1 + range, range - x1, y1 + range, range - y1};
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0.0) {
+            if (room[side] < 0.0) return false;
+            continue;
+        }
+        const double t = room[side] / towards[side];
+        if (towards[side] < 0.0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+    const double startX = x1;
+    const double startY = y1;
+    x1 = startX + dx * enter;
+    y1 = startY + dy * enter;
+    x2 = startX + dx * leave;
+    y2 = startY + dy * leave;
+    return true;
+}
+
+}  // namespace
+
+void DrawLine2D(const RasterTarget& target, int x1, int y1, int x2, int y2, std::uint32_t colour,
+                bool ghost) {
+    const PixelRect& clip = target.clip;
+    if (clip.IsEmpty()) return;
+    std::int64_t ends[4] = {x1, y1, x2, y2};
+    const auto beyond = [](std::int64_t v) { return v < -kExactRange || v > kExactRange; };
+    if (std::any_of(std::begin(ends), std::end(ends), beyond)) {
+        double shortened[4] = {double(x1), double(y1), double(x2), double(y2)};
+        if (!ShortenToExactRange(shortened[0], shortened[1], shortened[2], shortened[3])) return;
+        for (int i = 0; i < 4; ++i) ends[i] = std::llround(shortened[i]);
+    }
+    const Axis xAxis = MakeAxis(ends[0], ends[2], clip.left, clip.right);
+    const Axis yAxis = MakeAxis(ends[1], ends[3], clip.top, clip.bottom);
+    auto plot = [&](std::int64_t x, std::int64_t y) {
+        std::uint32_t& pixel =
+            target.color[static_cast<std::size_t>(y) * target.stride + static_cast<std::size_t>(x)];
+        pixel = ghost ? BlendHalf(colour, pixel) : colour;
+    };
+    const bool wholeInside = Inside(xAxis, ends[2]) && Inside(yAxis, ends[3]);
+    if (xAxis.length >= yAxis.length) {
+        StepLine(xAxis, yAxis, wholeInside, plot);
+    } else {
+        StepLine(yAxis, xAxis, wholeInside, [&](std::int64_t y, std::int64_t x) { plot(x, y); });
+    }
+}

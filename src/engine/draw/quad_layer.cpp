@@ -1,0 +1,121 @@
+#include "engine/draw/quad_layer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/files/image.h"
+
+namespace {
+
+// Bit for bit: a corner or a camera setting of -0 instead of 0 may still move a pixel.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Camera) == sizeof(PixelRect) + 6 * sizeof(Vector3), "a camera has no padding");
+static_assert(sizeof(Vector3[4]) == 12 * sizeof(float), "corners have no padding");
+
+}  // namespace
+
+std::vector<QuadLayer::KeyQuad> QuadLayer::KeyOf(const std::vector<QuadCall>& quads) {
+    std::vector<KeyQuad> keys;
+    keys.reserve(quads.size());
+    for (const QuadCall& quad : quads) {
+        keys.push_back({quad.image, quad.image->Stamp(),
+                        {quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]}});
+    }
+    return keys;
+}
+
+bool QuadLayer::Holds(const std::vector<QuadCall>& quads, const Camera& viewer, const PixelRect& clipped) const {
+    if (!valid || !SameBits(camera, viewer) || clip != clipped || key.size() != quads.size()) return false;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const KeyQuad& kept = key[i];
+        const QuadCall& quad = quads[i];
+        if (kept.image != quad.image || kept.stamp != quad.image->Stamp() ||
+            !SameBits(kept.corners, quad.corners)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void QuadLayer::Keep(const std::vector<QuadCall>& quads, const Camera& viewer, const PixelRect& clipped,
+                     const PixelRect& reached, const std::uint32_t* colorPlane, const float* depthPlane,
+                     int stride) {
+    key = KeyOf(quads);
+    camera = viewer;
+    clip = clipped;
+    area = reached;
+    const std::size_t width = static_cast<std::size_t>(std::max(0, area.right - area.left));
+    color.clear();
+    depth.clear();
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * stride + area.left;
+        color.insert(color.end(), colorPlane + row, colorPlane + row + width);
+        depth.insert(depth.end(), depthPlane + row, depthPlane + row + width);
+    }
+    FindSpans();
+    valid = true;
+}
+
+namespace {
+
+// Comparisons pick each pixel, without branches, in blocks copied to locals so that compilers
+// know the planes apart and turn each block into vector code.
+void LayRow(std::uint32_t* color, float* depth, const std::uint32_t* layerColor, const float* layerDepth,
+            int width) {
+    constexpr int kBlock = 8;
+    int x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        std::uint32_t c[kBlock], lc[kBlock], d[kBlock], ld[kBlock];
+        float df[kBlock], ldf[kBlock];
+        std::memcpy(c, color + x, sizeof(c));
+        std::memcpy(lc, layerColor + x, sizeof(lc));
+        std::memcpy(df, depth + x, sizeof(df));
+        std::memcpy(ldf, layerDepth + x, sizeof(ldf));
+        std::memcpy(d, df, sizeof(d));
+        std::memcpy(ld, ldf, sizeof(ld));
+        for (int k = 0; k < kBlock; ++k) {
+            const std::uint32_t nearer = ldf[k] > df[k] ? ~0u : 0u;
+            c[k] = (lc[k] & nearer) | (c[k] & ~nearer);
+            d[k] = (ld[k] & nearer) | (d[k] & ~nearer);
+        }
+        std::memcpy(color + x, c, sizeof(c));
+        std::memcpy(depth + x, d, sizeof(d));
+    }
+    for (; x < width; ++x) {
+        if (layerDepth[x] > depth[x]) {
+            color[x] = layerColor[x];
+            depth[x] = layerDepth[x];
+        }
+    }
+}
+
+}  // namespace
+
+// Depth 0 is infinitely far: nothing was drawn there and nothing will be laid there.
+void QuadLayer::FindSpans() {
+    const int width = std::max(0, area.right - area.left);
+    spans.clear();
+    for (int y = area.top; y < area.bottom; ++y) {
+        const float* row = depth.data() + static_cast<std::size_t>(y - area.top) * width;
+        auto drawn = [](float d) { return !(d == 0.0f); };
+        const float* first = std::find_if(row, row + width, drawn);
+        const float* end = first == row + width ? first : std::find_if(std::make_reverse_iterator(row + width),
+                                                                        std::make_reverse_iterator(first), drawn).base();
+        spans.push_back({static_cast<int>(first - row), static_cast<int>(end - row)});
+    }
+}
+
+void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride) const {
+    const int width = std::max(0, area.right - area.left);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const Span& span = spans[static_cast<std::size_t>(y - area.top)];
+        const std::size_t row = static_cast<std::size_t>(y) * stride + area.left + span.first;
+        const std::size_t layerRow = static_cast<std::size_t>(y - area.top) * width + span.first;
+        LayRow(colorPlane + row, depthPlane + row, color.data() + layerRow, depth.data() + layerRow,
+               span.end - span.first);
+    }
+}

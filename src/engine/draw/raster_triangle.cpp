@@ -1,0 +1,257 @@
+#include "engine/draw/raster_triangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/draw/pixel_blend.h"
+
+namespace {
+
+// Vertices snap to 1/256 pixel; edge values are exact 64-bit integers from there on.
+constexpr int kSubpixelBits = 8;
+constexpr std::int64_t kSubpixelOne = std::int64_t{1} << kSubpixelBits;
+constexpr std::int64_t kSubpixelHalf = kSubpixelOne / 2;
+
+struct FixedPoint {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+FixedPoint ToFixed(const ScreenVertex& v) {
+    return {std::llround(double{v.x} * kSubpixelOne), std::llround(double{v.y} * kSubpixelOne)};
+}
+
+// One edge a -> b of a clockwise triangle: positive inside, evaluated at pixel centres.
+struct Edge {
+    std::int64_t perPixel = 0;
+    std::int64_t perRow = 0;
+    std::int64_t rowValue = 0;   // at the centre of the first pixel of the current row
+    std::int64_t threshold = 0;  // 0 on top and left edges, which own their pixels
+
+    Edge(FixedPoint a, FixedPoint b, FixedPoint firstCentre) {
+        const std::int64_t alongX = a.y - b.y;
+        const std::int64_t alongY = b.x - a.x;
+        perPixel = alongX * kSubpixelOne;
+        perRow = alongY * kSubpixelOne;
+        rowValue = alongX * (firstCentre.x - a.x) + alongY * (firstCentre.y - a.y);
+        const bool topOrLeft = alongX > 0 || (alongX == 0 && alongY > 0);
+        threshold = topOrLeft ? 0 : 1;
+        if (perPixel != 0) inversePerPixel = 1.0 / static_cast<double>(perPixel);
+    }
+
+    // Narrows [first, last], pixel offsets along the current row, to where this edge covers.
+    // A floating-point guess of the crossing, then exact integer steps to settle it.
+    void Narrow(std::int64_t& first, std::int64_t& last) const {
+        const std::int64_t margin = rowValue - threshold;  // covered where margin + k*perPixel >= 0
+        auto covers = [&](std::int64_t k) { return margin + k * perPixel >= 0; };
+        if (perPixel == 0) {
+            if (margin < 0) last = first - 1;
+            return;
+        }
+        const double crossing = -static_cast<double>(margin) * inversePerPixel;
+        if (perPixel > 0) {
+            // The first covered offset, or last + 1 when none is.
+            std::int64_t k = ClampedGuess(std::ceil(crossing), first, last + 1);
+            while (k > first && covers(k - 1)) --k;
+            while (k <= last && !covers(k)) ++k;
+            first = k;
+        } else {
+            std::int64_t k = ClampedGuess(std::floor(crossing), first - 1, last);
+            while (k < last && covers(k + 1)) ++k;
+            while (k >= first && !covers(k)) --k;
+            last = k;
+        }
+    }
+
+private:
+    static std::int64_t ClampedGuess(double guess, std::int64_t low, std::int64_t high) {
+        if (!(guess > static_cast<double>(low))) return low;  // also catches NaN
+        if (guess >= static_cast<double>(high)) return high;
+        return static_cast<std::int64_t>(guess);
+    }
+
+    double inversePerPixel = 0.0;
+};
+
+// An attribute as a linear function of the screen position.
+struct Plane {
+    double atOrigin = 0.0;
+    double perX = 0.0;
+    double perY = 0.0;
+
+    double At(double x, double y) const { return atOrigin + perX * x + perY * y; }
+};
+
+struct Planes {
+    Plane inverseDepth, u, v;
+};
+
+Plane MakePlane(const double (&x)[3], const double (&y)[3], float fa, float fb, float fc) {
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double db = double{fb} - fa;
+    const double dc = double{fc} - fa;
+    Plane plane;
+    plane.perX = (db * (y[2] - y[0]) - dc * (y[1] - y[0])) / area;
+    plane.perY = (dc * (x[1] - x[0]) - db * (x[2] - x[0])) / area;
+    plane.atOrigin = fa - plane.perX * x[0] - plane.perY * y[0];
+    return plane;
+}
+
+enum class Blend { Opaque, Alpha, Ghost, AlphaGhost };
+
+struct SpanJob {
+    const RasterTarget& target;
+    const Paint& paint;
+    const Planes& planes;
+};
+
+// The texel holding a coordinate, clamped to the image before the conversion so that no
+// rounding error (or NaN, which becomes 0) can reach an out-of-range integer.
+inline int TexelIndex(float coordinate, float last) {
+    return static_cast<int>(std::min(last, std::max(0.0f, coordinate)));
+}
+
+template <bool kTextured, Blend kBlend, bool kDepthTested>
+void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
+    const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
+    std::uint32_t* color = job.target.color + row;
+    float* depth = job.target.depth + row;
+    const double startX = firstX + 0.5;
+    const double centreY = y + 0.5;
+    const float izStart = static_cast<float>(job.planes.inverseDepth.At(startX, centreY));
+    const float izStep = static_cast<float>(job.planes.inverseDepth.perX);
+    const float uStart = static_cast<float>(job.planes.u.At(startX, centreY));
+    const float uStep = static_cast<float>(job.planes.u.perX);
+    const float vStart = static_cast<float>(job.planes.v.At(startX, centreY));
+    const float vStep = static_cast<float>(job.planes.v.perX);
+    // Locals, so that the stores below cannot be taken to change them.
+    const std::uint32_t* const texels = job.paint.texels;
+    const int width = job.paint.width;
+    const float lastColumn = static_cast<float>(width - 1);
+    const float lastRow = static_cast<float>(job.paint.height - 1);
+    const std::uint32_t colour = job.paint.colour;
+    float k = 0.0f;  // pixels from the start, exact as a float
+    for (int x = firstX; x <= lastX; ++x, k += 1.0f) {
+        const float inverseDepth = izStart + k * izStep;
+        if constexpr (kDepthTested) {
+            if (!(inverseDepth > depth[x])) continue;
+        }
+        std::uint32_t source = colour;
+        if constexpr (kTextured) {
+            const float viewDepth = 1.0f / inverseDepth;
+            const int tx = TexelIndex((uStart + k * uStep) * viewDepth, lastColumn);
+            const int ty = TexelIndex((vStart + k * vStep) * viewDepth, lastRow);
+            source = texels[static_cast<std::size_t>(ty) * width + tx];
+        }
+        if constexpr (kBlend == Blend::Opaque) {
+            color[x] = source | 0xFF000000u;
+        } else if constexpr (kBlend == Blend::Ghost) {
+            color[x] = BlendHalf(source, color[x]);
+        } else {
+            std::uint32_t alpha = source >> 24;
+            if (alpha == 0) continue;
+            if constexpr (kBlend == Blend::AlphaGhost) alpha = (alpha + 1) / 2;
+            color[x] = BlendAlpha((source & 0x00FFFFFFu) | alpha << 24, color[x]);
+        }
+        if constexpr (kDepthTested) depth[x] = inverseDepth;
+    }
+}
+
+using SpanFiller = void (*)(const SpanJob&, int, int, int);
+
+template <bool kTextured, bool kDepthTested>
+SpanFiller FillerFor(Blend blend) {
+    switch (blend) {
+        case Blend::Opaque:
+            return &FillSpan<kTextured, Blend::Opaque, kDepthTested>;
+        case Blend::Alpha:
+            return &FillSpan<kTextured, Blend::Alpha, kDepthTested>;
+        case Blend::Ghost:
+            return &FillSpan<kTextured, Blend::Ghost, kDepthTested>;
+        case Blend::AlphaGhost:
+            return &FillSpan<kTextured, Blend::AlphaGhost, kDepthTested>;
+    }
+    return nullptr;
+}
+
+SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint) {
+    const bool textured = paint.texels != nullptr;
+    const bool alpha = textured && paint.alphaBlended;
+    const Blend blend = alpha ? (paint.ghost ? Blend::AlphaGhost : Blend::Alpha)
+                              : (paint.ghost ? Blend::Ghost : Blend::Opaque);
+    if (textured)
+        return target.depthTested ? FillerFor<true, true>(blend) : FillerFor<true, false>(blend);
+    return target.depthTested ? FillerFor<false, true>(blend) : FillerFor<false, false>(blend);
+}
+
+bool WithinLimit(const ScreenVertex& v) {
+    return std::abs(v.x) <= kRasterCoordinateLimit && std::abs(v.y) <= kRasterCoordinateLimit;
+}
+
+Planes MakePlanes(const FixedPoint (&p)[3], const ScreenVertex* (&v)[3]) {
+    double x[3];
+    double y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = static_cast<double>(p[i].x) / kSubpixelOne;
+        y[i] = static_cast<double>(p[i].y) / kSubpixelOne;
+    }
+    return {MakePlane(x, y, v[0]->inverseDepth, v[1]->inverseDepth, v[2]->inverseDepth),
+            MakePlane(x, y, v[0]->uOverDepth, v[1]->uOverDepth, v[2]->uOverDepth),
+            MakePlane(x, y, v[0]->vOverDepth, v[1]->vOverDepth, v[2]->vOverDepth)};
+}
+
+}  // namespace
+
+PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
+                         const ScreenVertex& c, const Paint& paint, Facing facing) {
+    if (target.clip.IsEmpty() || !WithinLimit(a) || !WithinLimit(b) || !WithinLimit(c)) return {};
+    const ScreenVertex* v[3] = {&a, &b, &c};
+    FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
+    const std::int64_t area =
+        (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (area == 0 || (area < 0 && facing == Facing::Clockwise)) return {};
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(v[1], v[2]);
+    }
+
+    // Pixels whose centres can lie inside, within the clip rectangle.
+    const auto lowest = [&](auto coordinate) {
+        return std::min({p[0].*coordinate, p[1].*coordinate, p[2].*coordinate});
+    };
+    const auto highest = [&](auto coordinate) {
+        return std::max({p[0].*coordinate, p[1].*coordinate, p[2].*coordinate});
+    };
+    const std::int64_t firstX = std::max<std::int64_t>(
+        target.clip.left, (lowest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t lastX = std::min<std::int64_t>(
+        target.clip.right - 1, (highest(&FixedPoint::x) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t firstY = std::max<std::int64_t>(
+        target.clip.top, (lowest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
+    const std::int64_t lastY = std::min<std::int64_t>(
+        target.clip.bottom - 1, (highest(&FixedPoint::y) - kSubpixelHalf) >> kSubpixelBits);
+    if (firstX > lastX || firstY > lastY) return {};
+
+    const FixedPoint firstCentre{firstX * kSubpixelOne + kSubpixelHalf,
+                                 firstY * kSubpixelOne + kSubpixelHalf};
+    Edge edges[3] = {Edge(p[0], p[1], firstCentre), Edge(p[1], p[2], firstCentre),
+                     Edge(p[2], p[0], firstCentre)};
+    const Planes planes = MakePlanes(p, v);
+    const SpanJob job{target, paint, planes};
+    const SpanFiller fill = ChooseFiller(target, paint);
+    for (std::int64_t y = firstY; y <= lastY; ++y) {
+        std::int64_t first = 0;
+        std::int64_t last = lastX - firstX;
+        for (Edge& edge : edges) {
+            edge.Narrow(first, last);
+            edge.rowValue += edge.perRow;
+        }
+        if (first <= last) {
+            fill(job, static_cast<int>(y), static_cast<int>(firstX + first),
+                 static_cast<int>(firstX + last));
+        }
+    }
+    return {static_cast<int>(firstX), static_cast<int>(firstY), static_cast<int>(lastX) + 1,
+            static_cast<int>(lastY) + 1};
+}

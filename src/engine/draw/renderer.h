@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+#include <string_view>
+
+#include "engine/color.h"
+#include "engine/draw/camera.h"
+#include "engine/draw/depth_areas.h"
+#include "engine/draw/draw_recorder.h"
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/pixel_rect.h"
+#include "engine/draw/quad_layer.h"
+#include "engine/draw/raster_triangle.h"
+#include "engine/text/text_panel.h"
+#include "engine/vector3.h"
+
+class Font;
+class Image;
+
+// Software renderer into a framebuffer it is given. Rectangles are left, top, right,
+// bottom with right and bottom exclusive. The view rectangle clips every operation except
+// text. 3D operations project through the camera at the moment of the call, are clipped to
+// its viewport and, between BeginScene and EndScene, depth-tested against what the scene
+// drew before (outside a scene they simply paint in call order). Without a camera they
+// draw nothing. The renderer is the only writer of its framebuffer's depth, which lets it
+// clear only the part that 3D drawing touched.
+class Renderer {
+public:
+    Renderer(Framebuffer& target, const Font* font);
+
+    void SetFont(const Font* textFont) { font = textFont; }
+    void SetCamera(const Camera* camera);
+    const Camera* ActiveCamera() const { return camera; }
+    void SetRecorder(DrawRecorder* recorder);
+    // A renderer that is not accepting draws ignores every call (the engine closes it
+    // outside the frame callback).
+    void SetAccepting(bool accepting);
+    // With caching on (the default) drawing that is given a cache reuses what it drew into it
+    // before where nothing it depends on changed; off, everything is drawn afresh. The pixels
+    // are the same either way.
+    void SetCaching(bool on) { caching = on; }
+
+    void ClearView();  // the view rectangle becomes black
+    void SetViewRect(int left, int top, int right, int bottom);
+    void ResetViewRect();  // the whole framebuffer
+    void FillView(Color color);
+    void BeginScene();  // clears the depth buffer
+    void EndScene();
+
+    void DrawLine(Color color, int x1, int y1, int x2, int y2);  // both ends drawn, 1 pixel wide
+    void FillRect(Color color, int left, int top, int right, int bottom);
+    // (left, top) is the text's top-left corner; transparent background; not clipped by the
+    // view rectangle.
+    void DrawText(int left, int top, std::string_view text, Color color);
+    // As SetGhost, FillRect of the panel's rectangle and one DrawText per line draw and
+    // record it.
+    void DrawTextPanel(const TextPanel& panel, std::span<const std::string_view> lines,
+                       TextPanelCache& cache);
+
+    // Image corners top-left, top-right, bottom-left, bottom-right go to p0..p3. Drawn only
+    // where p0 -> p1 -> p2 runs clockwise on screen; perspective-correct; clipped at the
+    // near plane.
+    void DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3);
+    // As DrawQuad for each quad, in order, drawn and recorded; with caching on, quads of opaque
+    // images inside a scene come from `layer`, which is drawn again only when the quads, their
+    // images or the camera changed.
+    void DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& layer);
+    // A strip facing the viewer reaching the draw size to each side of the line; seen from
+    // both sides.
+    void DrawLine3D(Color color, Vector3 a, Vector3 b);
+    // A square of the draw size in world units facing the viewer, centred on the point;
+    // alpha blended.
+    void DrawImageAt(const Image& image, Vector3 position);
+
+    // Both apply to the next drawing operation only (a clear, fill, line, rectangle, text or
+    // 3D operation). A size that is not above 0 makes the next 3D line or image draw nothing.
+    void SetDrawSize(float size);
+    void SetGhost();  // see-through: the next operation blends half over what is there
+
+private:
+    // The log entry of a call when a recorder is set, else null.
+    DrawCall* Record(DrawCall::Kind kind);
+    void RecordText(int left, int top, std::string_view text, Color color);
+    bool CanUseFont() const;
+    void EndOperation();
+    PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
+    RasterTarget Target2D() const;
+    RasterTarget Target3D() const;
+    // Within a scene, 3D drawing reports where it may have written depth.
+    void NoteDepthWrites(const PixelRect& touched);
+    void ResetDepthIn(const PixelRect& area);
+    Paint ImagePaint(const Image& image) const;
+    void RecordQuad(const QuadCall& quad);
+    PixelRect PaintQuad(const RasterTarget& raster, const QuadCall& quad) const;
+    bool CanLayer(const std::vector<QuadCall>& quads) const;
+    void BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& clip, QuadLayer& layer);
+
+    Framebuffer& target;
+    const Font* font;
+    const Camera* camera = nullptr;
+    DrawRecorder* recorder = nullptr;
+    bool accepting = true;
+    bool caching = true;
+    bool inScene = false;
+    DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far
+    PixelRect view;
+    float drawSize = 1.0f;
+    bool ghost = false;
+    std::unique_ptr<Framebuffer> scratch;  // where layers are drawn, made when first needed
+};

@@ -1,0 +1,217 @@
+#include "engine/platform/file_dialog.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+const char* const kNoProgramError =
+    "No file dialog program found: install zenity (GNOME) or kdialog (KDE).";
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string{} : std::string(value);
+}
+
+struct ProgramResult {
+    bool started = false;
+    std::string failure;  // why it could not be started or waited for
+    std::string output;   // its standard output, whole
+    int waitStatus = 0;
+};
+
+std::string ReadAll(int fd) {
+    std::string output;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count > 0) {
+            output.append(chunk, static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            return output;
+        }
+    }
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Starts `path` with `arguments` (no shell), its standard output on `outputFd` and no
+// descriptors beyond the standard three. 0, or the error that kept it from starting.
+int Spawn(const std::string& path, const std::vector<std::string>& arguments, int outputFd, pid_t& child) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    // Only the standard streams: the files the program holds open stay its own.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // The program ignores SIGPIPE for itself; the dialog gets the usual behaviour back.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaulted;
+    sigemptyset(&defaulted);
+    sigaddset(&defaulted, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaulted);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawnError = posix_spawnp(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawnError;
+}
+
+// Runs `path` with `arguments`, collects its standard output through a pipe and waits for it
+// to end.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    ProgramResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.failure = std::strerror(errno);
+        return result;
+    }
+    pid_t child = 0;
+    const int spawnError = Spawn(path, arguments, pipeEnds[1], child);
+    ::close(pipeEnds[1]);
+    if (spawnError != 0) {
+        ::close(pipeEnds[0]);
+        result.failure = std::strerror(spawnError);
+        return result;
+    }
+    result.started = true;
+    result.output = ReadAll(pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    result.waitStatus = WaitFor(child);
+    return result;
+}
+
+DialogAnswer AnswerFrom(const std::string& name, const ProgramResult& run) {
+    DialogAnswer answer;
+    if (!run.started) {
+        answer.error = "Could not start the file dialog " + name + ": " + run.failure;
+        return answer;
+    }
+    if (!WIFEXITED(run.waitStatus)) {
+        answer.error = "The file dialog " + name + " ended abnormally.";
+        return answer;
+    }
+    const int status = WEXITSTATUS(run.waitStatus);
+    if (status == 1) return answer;  // cancelled
+    if (status != 0) {
+        answer.error = "The file dialog " + name + " failed (exit status " +
+                       std::to_string(status) + ").";
+        return answer;
+    }
+    std::string path = run.output;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    if (path.empty()) {
+        answer.error = "The file dialog " + name + " returned no path.";
+        return answer;
+    }
+    answer.confirmed = true;
+    answer.path = std::move(path);
+    return answer;
+}
+
+}  // namespace
+
+FileDialogRunner::FileDialogRunner(std::string programSearchPath, std::string currentDesktop)
+    : searchPath(std::move(programSearchPath)), desktop(std::move(currentDesktop)) {}
+
+FileDialogRunner FileDialogRunner::FromEnvironment() {
+    return FileDialogRunner(EnvironmentValue("PATH"), EnvironmentValue("XDG_CURRENT_DESKTOP"));
+}
+
+FileDialogRunner::Program FileDialogRunner::FindProgram() const {
+    const bool onKde = desktop.find("KDE") != std::string::npos;
+    for (const char* name : onKde ? std::vector{"kdialog", "zenity"} : std::vector{"zenity", "kdialog"}) {
+        std::string path = FindExecutable(name, searchPath);
+        if (!path.empty()) return {name, std::move(path)};
+    }
+    return {};
+}
+
+DialogAnswer FileDialogRunner::Ask(DialogKind kind, const std::string& currentName) const {
+    const Program program = FindProgram();
+    if (program.path.empty()) {
+        DialogAnswer answer;
+        answer.error = kNoProgramError;
+        return answer;
+    }
+    return AnswerFrom(program.name,
+                      RunProgram(program.path, DialogArguments(program.name, kind, currentName)));
+}
+
+bool FileDialogRunner::Tell(const std::string& text) const {
+    const Program program = FindProgram();
+    if (program.path.empty()) return false;
+    const ProgramResult run = RunProgram(program.path, MessageArguments(program.name, text));
+    return run.started && WIFEXITED(run.waitStatus);
+}
+
+bool StartedFromTheDesktop() {
+    const bool display = !EnvironmentValue("DISPLAY").empty() || !EnvironmentValue("WAYLAND_DISPLAY").empty();
+    return display && ::isatty(STDERR_FILENO) == 0;
+}
+
+std::vector<std::string> MessageArguments(const std::string& program, const std::string& text) {
+    if (program == "kdialog") return {"--title", "Tarvane", "--error", text};
+    return {"--error", "--no-markup", "--title=Tarvane", "--text=" + text};
+}
+
+std::string FindExecutable(const std::string& name, const std::string& searchPath) {
+    std::size_t start = 0;
+    while (start < searchPath.size()) {
+        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        // Empty entries would mean the working directory; a dialog is never taken from there.
+        if (end > start) {
+            const std::string candidate = searchPath.substr(start, end - start) + "/" + name;
+            if (IsExecutableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::vector<std::string> DialogArguments(const std::string& program, DialogKind kind,
+                                         const std::string& currentName) {
+    const bool save = kind == DialogKind::Save;
+    if (program == "kdialog") {
+        std::vector<std::string> arguments{save ? "--getsavefilename" : "--getopenfilename"};
+        // A name that looks like an option is passed as a relative path instead.
+        if (!currentName.empty()) {
+            arguments.push_back(currentName.front() == '-' ? "./" + currentName : currentName);
+        }
+        return arguments;
+    }
+    std::vector<std::string> arguments{"--file-selection"};
+    if (save) {
+        arguments.push_back("--save");
+        arguments.push_back("--confirm-overwrite");
+    }
+    if (!currentName.empty()) arguments.push_back("--filename=" + currentName);
+    return arguments;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/input.h"
+
+struct Framebuffer;
+
+enum class DialogKind { Save, Open };
+
+struct DialogAnswer {
+    bool confirmed = false;
+    std::string path;   // the chosen path when confirmed
+    std::string error;  // why no dialog could be shown (empty when one was)
+};
+
+// What a back end gives the engine: a place to show frames, the input of each tick and the
+// file dialogs. One contract, a window back end and a headless one.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Makes the window (or nothing, headless). false with a reason on failure.
+    virtual bool Open(const std::string& title, int width, int height, std::string& error) = 0;
+    // The input for tick number `tick` (counting from 1), taken just before it runs.
+    virtual void Poll(long tick, InputState& input) = 0;
+    // The user asked to leave (window closed, Escape, Ctrl+Q, Alt+F4, a scripted quit).
+    virtual bool QuitRequested() const = 0;
+    virtual void Present(const struct Framebuffer& frame) = 0;
+    // A modal file dialog; `currentName` is the remembered name it shows first.
+    virtual DialogAnswer AskPath(DialogKind kind, const std::string& currentName) = 0;
+    // Whether ticks wait for the clock (false: back to back, for fast headless runs).
+    virtual bool Paced() const { return true; }
+};

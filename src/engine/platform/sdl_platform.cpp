@@ -1,0 +1,270 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/draw/framebuffer.h"
+#include "engine/files/image.h"
+#include "engine/platform/keymap.h"
+#include "engine/platform/picture_fit.h"
+
+namespace {
+
+const char* const kHeadlessHint = "Run with --headless to work without a window.";
+
+// SDL's mouse buttons as the engine's indices: 0 left, 1 right, 2 middle; -1 for others.
+int ButtonIndex(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+constexpr int kSdlButtons[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+
+constexpr int kWheelCountsPerNotch = 120;
+
+// Without a display SDL quietly falls back to drivers that show nothing.
+bool IsInvisibleDriver(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DriverChosenOnPurpose() {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested != nullptr && requested[0] != '\0';
+}
+
+SDL_Rect ToSdlRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::string WhyNoDisplay() {
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return "no display found (DISPLAY is not set)";
+    return std::string("the display ") + display + " that DISPLAY names cannot be reached";
+}
+
+void SetHints() {
+    // The loop handles SIGINT, SIGTERM and SIGHUP itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that brings the window forward counts as a click too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The frame is drawn in software already; showing it needs only one copy into the window's
+    // own surface, which X11 shares with the server. OpenGL would add nothing but, on machines
+    // without a graphics card, a software rasteriser with dozens of threads. The
+    // SDL_FRAMEBUFFER_ACCELERATION and SDL_RENDER_DRIVER environment variables still put a
+    // renderer of their choice behind that surface.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The program's icon, painted with the figure's pictures; a window without it still works.
+void ShowIcon(SDL_Window* window) {
+    Image icon;
+    if (!icon.Load("Images\\Icon.bmp")) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.Texels()), icon.Width(), icon.Height(), 32,
+        icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);  // takes a copy
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize) {
+    if (windowSize <= 0 || drawingSize <= 0) return 0;
+    const long long scaled = static_cast<long long>(windowCoordinate) * drawingSize / windowSize;
+    return static_cast<int>(std::clamp<long long>(scaled, 0, drawingSize - 1));
+}
+
+SdlPlatform::SdlPlatform(FileDialogRunner fileDialogs) : dialogs(std::move(fileDialogs)) {}
+
+SdlPlatform::~SdlPlatform() { Close(); }
+
+void SdlPlatform::Close() {
+    if (frameView != nullptr) SDL_FreeSurface(frameView);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_Quit();  // the one user of SDL in the program
+    frameView = nullptr;
+    window = nullptr;
+    videoStarted = false;
+}
+
+bool SdlPlatform::Fail(const std::string& what, std::string& error) {
+    error = what + " " + kHeadlessHint;
+    Close();
+    return false;
+}
+
+bool SdlPlatform::Open(const std::string& title, int width, int height, std::string& error) {
+    Close();
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
+    }
+    videoStarted = true;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver()) && !DriverChosenOnPurpose()) {
+        return Fail("Cannot open the window: " + WhyNoDisplay() + ".", error);
+    }
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        return Fail(std::string("Cannot open the window: ") + SDL_GetError() + ".", error);
+    }
+    ShowIcon(window);
+    FitToScreen(width, height);
+    SDL_ShowWindow(window);
+    FitToScreen(width, height);  // again: the window's frame may be known only once it shows
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        return Fail(std::string("Cannot draw into the window: ") + SDL_GetError() + ".", error);
+    }
+    quitRequested = false;
+    held.fill(false);
+    return true;
+}
+
+void SdlPlatform::Poll(long, InputState& input) {
+    input.BeginPoll();
+    if (buttonsStale) {
+        const Uint32 state = SDL_GetGlobalMouseState(nullptr, nullptr);
+        for (int i = 0; i < kMouseButtonCount; ++i) held[i] = (state & SDL_BUTTON(kSdlButtons[i])) != 0;
+        buttonsStale = false;
+    }
+    pressedThisPoll.fill(false);
+    input.buttonDown = held;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event, input);
+}
+
+void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {
+    switch (event.type) {
+    case SDL_QUIT: quitRequested = true; break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+        break;
+    case SDL_KEYDOWN: HandleKeyDown(event, input); break;
+    case SDL_MOUSEBUTTONDOWN: HandleButton(event, true, input); break;
+    case SDL_MOUSEBUTTONUP: HandleButton(event, false, input); break;
+    case SDL_MOUSEMOTION:
+        input.moveX += event.motion.xrel;
+        input.moveY += event.motion.yrel;
+        PlacePointer(event.motion.x, event.motion.y, input);
+        break;
+    case SDL_MOUSEWHEEL: {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        input.moveWheel += notches * kWheelCountsPerNotch;
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlPlatform::HandleKeyDown(const SDL_Event& event, InputState& input) {
+    if (event.key.repeat != 0) return;  // one press, one count
+    const int code = KeyCodeFromScancode(event.key.keysym.scancode);
+    if (code == 0) return;
+    input.newlyPressed[code] = true;
+    const Uint16 modifiers = event.key.keysym.mod;
+    if (IsQuitKey(code, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0)) {
+        quitRequested = true;
+    }
+}
+
+void SdlPlatform::HandleButton(const SDL_Event& event, bool down, InputState& input) {
+    const int index = ButtonIndex(event.button.button);
+    if (index < 0) return;
+    held[index] = down;
+    if (down) {
+        pressedThisPoll[index] = true;
+        input.buttonDown[index] = true;
+    } else if (!pressedThisPoll[index]) {
+        input.buttonDown[index] = false;
+    }
+    PlacePointer(event.button.x, event.button.y, input);
+}
+
+void SdlPlatform::PlacePointer(int windowX, int windowY, InputState& input) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const PixelRect shown = FitPicture(windowWidth, windowHeight, Framebuffer::kWidth, Framebuffer::kHeight);
+    input.mouseX = WindowToDrawing(windowX - shown.left, shown.right - shown.left, Framebuffer::kWidth);
+    input.mouseY = WindowToDrawing(windowY - shown.top, shown.bottom - shown.top, Framebuffer::kHeight);
+}
+
+// A window larger than the screen's usable area (less the window's frame) is scaled down.
+void SdlPlatform::FitToScreen(int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) != 0) return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const WindowSize fitted = StartSize(width, height, usable.w - left - right, usable.h - top - bottom);
+    WindowSize now;
+    SDL_GetWindowSize(window, &now.width, &now.height);
+    if (fitted == now) return;
+    SDL_SetWindowSize(window, fitted.width, fitted.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Wraps the framebuffer's own pixels (no copy), in the window surface's format when that is
+// the framebuffer's word with or without alpha, so that showing it unscaled is a plain copy.
+SDL_Surface* SdlPlatform::FrameView(const Framebuffer& frame, unsigned pixelFormat) {
+    const Uint32 format = pixelFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (frameView != nullptr && frameView->pixels == frame.color.data() && frameView->w == frame.width &&
+        frameView->h == frame.height && frameView->format->format == format) {
+        return frameView;
+    }
+    if (frameView != nullptr) SDL_FreeSurface(frameView);
+    // SDL only reads from it: the surface is a source of blits, never a target.
+    frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.color.data()), frame.width,
+                                                   frame.height, 32,
+                                                   frame.width * static_cast<int>(sizeof(frame.color[0])), format);
+    if (frameView != nullptr) SDL_SetSurfaceBlendMode(frameView, SDL_BLENDMODE_NONE);
+    return frameView;
+}
+
+bool SdlPlatform::Show(const Framebuffer& frame) {
+    // Valid until the window is resized; SDL then makes a new one here.
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return false;
+    SDL_Surface* view = FrameView(frame, target->format->format);
+    if (view == nullptr) return false;
+    const PixelRect picture = FitPicture(target->w, target->h, frame.width, frame.height);
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    for (const PixelRect& bar : BarsAround(target->w, target->h, picture)) {
+        const SDL_Rect area = ToSdlRect(bar);
+        if (!bar.IsEmpty() && SDL_FillRect(target, &area, black) != 0) return false;
+    }
+    SDL_Rect shown = ToSdlRect(picture);
+    // A window shrunk to a line has no room for the picture.
+    return (picture.IsEmpty() || SDL_BlitScaled(view, nullptr, target, &shown) == 0) &&
+           SDL_UpdateWindowSurface(window) == 0;
+}
+
+void SdlPlatform::Present(const Framebuffer& frame) {
+    if (window == nullptr || Show(frame)) return;
+    if (!presentFailureReported) {
+        // Said once: the loop goes on, and the same failure would repeat every frame.
+        std::fprintf(stderr, "tarvane: cannot show the frame: %s\n", SDL_GetError());
+        presentFailureReported = true;
+    }
+}
+
+DialogAnswer SdlPlatform::AskPath(DialogKind kind, const std::string& currentName) {
+    const DialogAnswer answer = dialogs.Ask(kind, currentName);
+    // The button release that closed the dialog went to the dialog, not to this window.
+    buttonsStale = true;
+    return answer;
+}

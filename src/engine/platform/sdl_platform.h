@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/platform/file_dialog.h"
+#include "engine/platform/input.h"
+#include "engine/platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+// The window back end on SDL2: shows the framebuffer scaled to the window's client area with
+// its proportions kept (bars fill the rest), reads keyboard and mouse, and shows the desktop's
+// file dialogs. A window that does not fit the screen starts scaled down.
+class SdlPlatform : public Platform {
+public:
+    explicit SdlPlatform(FileDialogRunner fileDialogs = FileDialogRunner::FromEnvironment());
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Fails when there is no display (unless SDL_VIDEODRIVER names a driver on purpose).
+    bool Open(const std::string& title, int width, int height, std::string& error) override;
+    void Poll(long tick, InputState& input) override;
+    bool QuitRequested() const override { return quitRequested; }
+    void Present(const Framebuffer& frame) override;
+    DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
+
+private:
+    bool Fail(const std::string& what, std::string& error);
+    void Close();
+    void Handle(const SDL_Event& event, InputState& input);
+    void HandleKeyDown(const SDL_Event& event, InputState& input);
+    void HandleButton(const SDL_Event& event, bool down, InputState& input);
+    void PlacePointer(int windowX, int windowY, InputState& input) const;
+    void FitToScreen(int width, int height);
+    SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
+    bool Show(const Framebuffer& frame);
+
+    FileDialogRunner dialogs;
+    SDL_Window* window = nullptr;
+    SDL_Surface* frameView = nullptr;  // the framebuffer's pixels as SDL sees them, not a copy
+    bool videoStarted = false;
+    bool quitRequested = false;
+    bool presentFailureReported = false;
+    // Buttons as the events left them; a press and release within one poll still shows as
+    // held in that poll, so that a quick click is not lost.
+    std::array<bool, kMouseButtonCount> held{};
+    std::array<bool, kMouseButtonCount> pressedThisPoll{};
+    bool buttonsStale = false;  // a dialog had the mouse: read the buttons afresh
+};
+
+// A pointer coordinate, counted from where the picture starts in the window, in drawing pixels
+// of a surface `drawingSize` wide shown `windowSize` wide; clamped to the surface.
+int WindowToDrawing(int windowCoordinate, int windowSize, int drawingSize);

@@ -1,0 +1,254 @@
+#include "engine/text/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/pixel_blend.h"
+
+namespace {
+
+constexpr char kFirstCached = ' ';
+constexpr char kLastCached = '~';
+constexpr int kCachedCount = kLastCached - kFirstCached + 1;
+constexpr int kWantedAdvance = 7;
+constexpr int kLineHeight = 15;
+constexpr int kSmallestSize = 8;
+constexpr int kLargestSize = 20;
+
+const char* const kNoFontError =
+    "No monospace font found: install the Debian package fonts-dejavu-core.";
+
+struct Glyph {
+    int left = 0;  // from the pen position to the bitmap's first column
+    int top = 0;   // from the baseline up to the bitmap's first row
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;  // width * height, 0..255
+};
+
+// Owns what fontconfig hands out.
+struct FontconfigQuery {
+    FcConfig* config = nullptr;
+    FcPattern* pattern = nullptr;
+    FcFontSet* sorted = nullptr;
+    ~FontconfigQuery() {
+        if (sorted != nullptr) FcFontSetDestroy(sorted);
+        if (pattern != nullptr) FcPatternDestroy(pattern);
+        if (config != nullptr) FcConfigDestroy(config);
+    }
+};
+
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace() {
+        if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+};
+
+// Read from the font itself: fontconfig's best match would claim whatever the query asked.
+bool IsMonospace(FcPattern* font) {
+    int spacing = FC_PROPORTIONAL;
+    return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
+           spacing >= FC_MONO;
+}
+
+// The monospace fonts fontconfig knows, closest first: DejaVu Sans Mono in its plain style
+// when installed, then the others.
+std::vector<std::string> CandidateFontFiles() {
+    FontconfigQuery query;
+    query.config = FcInitLoadConfigAndFonts();
+    if (query.config == nullptr) return {};
+    query.pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
+    if (query.pattern == nullptr) return {};
+    FcConfigSubstitute(query.config, query.pattern, FcMatchPattern);
+    FcDefaultSubstitute(query.pattern);
+    FcResult result = FcResultNoMatch;
+    query.sorted = FcFontSort(query.config, query.pattern, FcFalse, nullptr, &result);
+    std::vector<std::string> files;
+    for (int i = 0; query.sorted != nullptr && i < query.sorted->nfont; ++i) {
+        FcPattern* font = query.sorted->fonts[i];
+        FcChar8* file = nullptr;
+        if (IsMonospace(font) && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+            files.emplace_back(reinterpret_cast<const char*>(file));
+        }
+    }
+    return files;
+}
+
+// Opens the face in `file` if it is a fixed-width one.
+bool OpenMonospaceFace(FreeTypeFace& owner, const std::string& file) {
+    if (owner.face != nullptr) {
+        FT_Done_Face(owner.face);
+        owner.face = nullptr;
+    }
+    return FT_New_Face(owner.library, file.c_str(), 0, &owner.face) == 0 &&
+           FT_IS_FIXED_WIDTH(owner.face);
+}
+
+int AdvanceAt(FT_Face face, int pixelSize) {
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return 0;
+    if (FT_Load_Char(face, 'M', FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int>(face->glyph->advance.x >> 6);
+}
+
+// The largest size whose characters are the wanted width; the closest width when none is.
+int ChoosePixelSize(FT_Face face) {
+    int best = 0;
+    int bestMiss = 1 << 20;
+    for (int size = kSmallestSize; size <= kLargestSize; ++size) {
+        const int miss = std::abs(AdvanceAt(face, size) - kWantedAdvance);
+        if (miss <= bestMiss) {
+            best = size;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
+Glyph Rasterise(FT_Face face, char character) {
+    Glyph glyph;
+    if (FT_Load_Char(face, static_cast<unsigned char>(character), FT_LOAD_RENDER) != 0) return glyph;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    for (int row = 0; row < glyph.height; ++row) {
+        const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+        glyph.coverage.insert(glyph.coverage.end(), source, source + glyph.width);
+    }
+    return glyph;
+}
+
+}  // namespace
+
+struct Font::Impl {
+    std::array<Glyph, kCachedCount> glyphs;
+    int advance = kWantedAdvance;
+    int baseline = 0;  // from the top of the line box
+
+    const Glyph& GlyphFor(char character) const {
+        const bool cached = character >= kFirstCached && character <= kLastCached;
+        return glyphs[static_cast<std::size_t>((cached ? character : '?') - kFirstCached)];
+    }
+
+    // Where the glyph's bitmap lies, from the top-left corner of a text whose pen is at penX.
+    PixelRect Box(int penX, const Glyph& glyph) const {
+        const int x = penX + glyph.left;
+        const int y = baseline - glyph.top;
+        return {x, y, x + glyph.width, y + glyph.height};
+    }
+
+    // Clipped once per glyph; blank pixels are skipped and solid ones stored without blending.
+    void DrawGlyph(Framebuffer& target, int penX, int top, const Glyph& glyph, Color color) const {
+        const int originX = penX + glyph.left;
+        const int originY = top + baseline - glyph.top;
+        const int firstRow = std::max(0, -originY);
+        const int endRow = std::min(glyph.height, target.height - originY);
+        const int firstColumn = std::max(0, -originX);
+        const int endColumn = std::min(glyph.width, target.width - originX);
+        const std::uint32_t solid = color.Packed();
+        for (int row = firstRow; row < endRow; ++row) {
+            const std::uint8_t* coverage =
+                glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+            std::uint32_t* pixels =
+                target.color.data() + static_cast<std::size_t>(originY + row) * target.width;
+            for (int column = firstColumn; column < endColumn; ++column) {
+                const std::uint32_t covered = coverage[column];
+                std::uint32_t& pixel = pixels[originX + column];
+                if (covered == 255) {
+                    pixel = solid;
+                } else if (covered != 0) {
+                    pixel = BlendCoverage(solid, pixel, covered);
+                }
+            }
+        }
+    }
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+bool Font::Load(std::string& error) {
+    FreeTypeFace owner;
+    if (FT_Init_FreeType(&owner.library) != 0) {
+        error = "FreeType cannot be started.";
+        return false;
+    }
+    const std::vector<std::string> files = CandidateFontFiles();
+    const auto usable = std::find_if(files.begin(), files.end(), [&owner](const std::string& file) {
+        return OpenMonospaceFace(owner, file);
+    });
+    if (usable == files.end()) {
+        error = kNoFontError;
+        return false;
+    }
+    const std::string& file = *usable;
+    const int pixelSize = ChoosePixelSize(owner.face);
+    if (pixelSize == 0 || FT_Set_Pixel_Sizes(owner.face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        error = "The font " + file + " cannot be drawn at a usable size.";
+        return false;
+    }
+    auto loaded = std::make_unique<Impl>();
+    loaded->advance = AdvanceAt(owner.face, pixelSize);
+    const FT_Size_Metrics& metrics = owner.face->size->metrics;
+    const int ascent = static_cast<int>((metrics.ascender + 63) >> 6);
+    const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
+    // The glyphs sit centred in the line box when the face is shorter than it.
+    loaded->baseline = std::max(0, (kLineHeight - ascent - descent) / 2) + ascent;
+    for (int i = 0; i < kCachedCount; ++i) {
+        loaded->glyphs[static_cast<std::size_t>(i)] =
+            Rasterise(owner.face, static_cast<char>(kFirstCached + i));
+    }
+    impl = std::move(loaded);
+    return true;
+}
+
+bool Font::IsLoaded() const { return impl != nullptr; }
+
+void Font::Draw(Framebuffer& target, int left, int top, std::string_view text, Color color) const {
+    if (!impl) return;
+    int penX = left;
+    for (const char character : text) {
+        impl->DrawGlyph(target, penX, top, impl->GlyphFor(character), color);
+        penX += impl->advance;
+    }
+}
+
+TextMask Font::Mask(std::string_view text) const {
+    TextMask mask;
+    if (!impl) return mask;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        mask.bounds = mask.bounds.Bound(impl->Box(static_cast<int>(i) * impl->advance, impl->GlyphFor(text[i])));
+    }
+    if (mask.bounds.IsEmpty()) return mask;
+    mask.coverage.assign(static_cast<std::size_t>(mask.Width()) * (mask.bounds.bottom - mask.bounds.top), 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Glyph& glyph = impl->GlyphFor(text[i]);
+        const PixelRect box = impl->Box(static_cast<int>(i) * impl->advance, glyph);
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int column = 0; column < glyph.width; ++column) {
+                mask.Cover(box.left + column, box.top + row,
+                           glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column]);
+            }
+        }
+    }
+    mask.FindRuns();
+    return mask;
+}
+
+int Font::Advance() const { return impl ? impl->advance : kWantedAdvance; }
+
+int Font::LineHeight() const { return kLineHeight; }

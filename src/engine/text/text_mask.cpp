@@ -1,0 +1,65 @@
+#include "engine/text/text_mask.h"
+
+#include <algorithm>
+
+#include "engine/draw/framebuffer.h"
+#include "engine/draw/pixel_blend.h"
+
+void TextMask::FindRuns() {
+    runs.clear();
+    rowRuns.assign(1, 0);
+    const int width = Width();
+    for (int row = 0; row < Height(); ++row) {
+        const std::uint8_t* cells = coverage.data() + static_cast<std::size_t>(row) * width;
+        for (int x = 0; x < width;) {
+            if (cells[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && cells[x] != 0) ++x;
+            runs.push_back({start, x - start});
+        }
+        rowRuns.push_back(runs.size());
+    }
+}
+
+// Only the covered pixels are visited: most of a text's box is blank.
+void BlendTextMaskRow(Framebuffer& target, int left, int top, const TextMask& mask, int frameY,
+                      Color colour) {
+    const int maskRow = frameY - top - mask.bounds.top;
+    if (frameY < 0 || frameY >= target.height || maskRow < 0 || maskRow >= mask.Height()) return;
+    const int originX = left + mask.bounds.left;
+    const int first = std::max(0, -originX);
+    const int end = std::min(mask.Width(), target.width - originX);
+    const std::uint8_t* coverage = mask.coverage.data() + static_cast<std::size_t>(maskRow) * mask.Width();
+    std::uint32_t* pixels = target.color.data() + static_cast<std::size_t>(frameY) * target.width + originX;
+    const std::uint32_t solid = colour.Packed();
+    const std::size_t lastRun = mask.rowRuns[static_cast<std::size_t>(maskRow) + 1];
+    for (std::size_t r = mask.rowRuns[static_cast<std::size_t>(maskRow)]; r < lastRun; ++r) {
+        const TextMask::Run& run = mask.runs[r];
+        const int runEnd = std::min(end, run.start + run.length);
+        for (int column = std::max(first, run.start); column < runEnd; ++column) {
+            pixels[column] = BlendCoverage(solid, pixels[column], coverage[column]);
+        }
+    }
+}
+
+void BlendTextMaskOverdraws(Framebuffer& target, int left, int top, const TextMask& mask,
+                            Color colour) {
+    const std::uint32_t solid = colour.Packed();
+    for (const TextMask::Overdraw& overdraw : mask.overdraws) {
+        const int x = left + overdraw.x;
+        const int y = top + overdraw.y;
+        if (x < 0 || y < 0 || x >= target.width || y >= target.height) continue;
+        std::uint32_t& pixel = target.color[static_cast<std::size_t>(y) * target.width + x];
+        pixel = BlendCoverage(solid, pixel, overdraw.coverage);
+    }
+}
+
+void DrawTextMask(Framebuffer& target, int left, int top, const TextMask& mask, Color colour) {
+    for (int y = top + mask.bounds.top; y < top + mask.bounds.bottom; ++y) {
+        BlendTextMaskRow(target, left, top, mask, y, colour);
+    }
+    BlendTextMaskOverdraws(target, left, top, mask, colour);
+}

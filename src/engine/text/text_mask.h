@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/draw/pixel_rect.h"
+
+struct Framebuffer;
+
+// What a text's glyphs leave, kept so that the text can be laid over any background again
+// without rasterising it: the coverage of the first glyph over each pixel, and, in drawing
+// order, the coverage of every later glyph that reaches a pixel already drawn over.
+// Positions are relative to the text's top-left corner.
+struct TextMask {
+    struct Overdraw {
+        int x;
+        int y;
+        std::uint8_t coverage;
+    };
+
+    // Pixels of one row that glyphs cover, from `start` (relative to bounds.left).
+    struct Run {
+        int start;
+        int length;
+    };
+
+    PixelRect bounds;
+    std::vector<std::uint8_t> coverage;  // bounds' width times height, row by row
+    std::vector<Overdraw> overdraws;
+    std::vector<Run> runs;               // row by row, left to right
+    std::vector<std::size_t> rowRuns;    // the first run of each row, and the end of the last
+
+    int Width() const { return bounds.right - bounds.left; }
+    int Height() const { return bounds.bottom - bounds.top; }
+    // Adds one glyph pixel; 0 leaves the pixel as it is and 255 over 255 changes nothing.
+    void Cover(int x, int y, std::uint8_t amount) {
+        if (amount == 0) return;
+        std::uint8_t& cell = coverage[static_cast<std::size_t>(y - bounds.top) * Width() + (x - bounds.left)];
+        if (cell == 0) {
+            cell = amount;
+        } else if (cell != 255) {
+            overdraws.push_back({x, y, amount});
+        }
+    }
+    // Finds the runs once every glyph is in.
+    void FindRuns();
+};
+
+// The mask's pixels in row `frameY` of the framebuffer, with the text's corner at (left, top),
+// blended in `colour` as the font blends them (first glyphs only). Clipped to the framebuffer.
+void BlendTextMaskRow(Framebuffer& target, int left, int top, const TextMask& mask, int frameY,
+                      Color colour);
+// The later glyphs, after every row has had its first.
+void BlendTextMaskOverdraws(Framebuffer& target, int left, int top, const TextMask& mask,
+                            Color colour);
+// The whole text, pixel for pixel as the font draws it.
+void DrawTextMask(Framebuffer& target, int left, int top, const TextMask& mask, Color colour);

@@ -1,0 +1,163 @@
+#include "recording/recording.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/app_options.h"
+#include "app/app_state.h"
+#include "app/path_text.h"
+#include "console.h"
+#include "engine/platform/platform.h"
+#include "export/file_beside.h"
+#include "recording/replay_transport.h"
+#include "ui/button.h"
+
+const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
+const char* const kConsoleLogName = "consoleLog.txt";
+
+namespace {
+
+// What the last "Start Log", "Save Log" or "Run Log" reported: the next one makes it stale.
+const char* const kActionNotice = "recording action";
+
+// Said on the console and where the user looks.
+void Report(const std::string& text) {
+    debugConsole->PrintLine("%s", text.c_str());
+    notices.Flash(text, kActionNotice);
+}
+
+// Shows a file dialog with the remembered name. false when cancelled or when no dialog
+// could be shown (the console says why); the remembered name then stays as it was.
+bool AskForPath(DialogKind kind) {
+    if (fileDialog.owner == nullptr) return false;
+    // The dialog holds the tick for as long as the user takes: what the tick has so far goes
+    // out first.
+    FlushTickOutput();
+    const DialogAnswer answer = fileDialog.owner->AskPath(kind, fileDialog.fileName);
+    if (!answer.error.empty()) {
+        debugConsole->PrintLine("%s", answer.error.c_str());
+        return false;
+    }
+    if (!answer.confirmed) return false;
+    fileDialog.fileName = answer.path;
+    return true;
+}
+
+const char* const kIncompleteNotice = "recording incomplete";
+
+// Why the recording in progress could not all be stored (a full disk); empty while it could.
+// Said once, not once per tick, and shown for as long as that recording lasts.
+std::string writeFailure;
+
+void NoteWriteFailure() {
+    if (!writeFailure.empty()) return;
+    writeFailure = std::strerror(errno);
+    const std::string text = std::string("Could not write ") + kWorkingLogName + ": " + writeFailure;
+    debugConsole->PrintLine("%s", text.c_str());
+    notices.Show(kIncompleteNotice, "Recording incomplete: " + text);
+}
+
+void ForgetWriteFailure() {
+    writeFailure.clear();
+    notices.Clear(kIncompleteNotice);
+}
+
+void SaveWorkingFileAs(const std::string& destination) {
+    std::string reason;
+    if (!CopyIntoPlace(kWorkingLogName, destination, reason)) {
+        Report(std::string("Could not save ") + kWorkingLogName + " to " + PathText(destination) + ": " + reason);
+    } else if (!writeFailure.empty()) {
+        Report("Saved " + PathText(destination) + ", but it is incomplete: the recording could not all be written (" +
+               writeFailure + ")");
+    }
+}
+
+}  // namespace
+
+void FlushTickOutput() {
+    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+    debugConsole->Flush();
+}
+
+void ReplayStep() {
+    byteCount = static_cast<std::uint32_t>(recordingFile.ReadRecord(byteBuffer, kReplayBytesPerTick));
+    if (recordingFile.LineUnfinished()) return;
+    if (!recordingFile.AtEnd()) {
+        ++replayLineNumber;
+        return;
+    }
+    EndReplay();
+}
+
+void EndReplay() {
+    recordingFile.Close();
+    replayFinished = true;
+    recordingState = RecordingState::Idle;
+    startLogButton->Enable();
+    runLogButton->Enable();
+    replayTransport.End();
+}
+
+void RecordStep() {
+    if (byteCount == 0 || !recordingFile.IsOpen()) return;
+    bool written = true;
+    for (std::uint32_t i = 0; i < byteCount; ++i) {
+        written = recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i])) && written;
+    }
+    written = recordingFile.Write("\n") && written;
+    if (!written) NoteWriteFailure();
+}
+
+void StartLogAction() {
+    ForgetWriteFailure();
+    notices.Clear(kActionNotice);
+    if (!recordingFile.OpenWrite(kWorkingLogName)) {
+        // No recording without its file: a later "Save Log" would copy a stale one.
+        Report(std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
+        recordingState = RecordingState::Idle;
+        saveLogButton->Disable();
+        return;
+    }
+    recordingState = RecordingState::Recording;
+    replayFinished = false;
+    saveLogButton->Enable();
+}
+
+void SaveLogAction() {
+    if (!AskForPath(DialogKind::Save)) return;
+    notices.Clear(kActionNotice);
+    if (!recordingFile.Close()) NoteWriteFailure();
+    recordingState = RecordingState::Idle;
+    replayFinished = false;
+    saveLogButton->Disable();
+    SaveWorkingFileAs(fileDialog.fileName);
+    ForgetWriteFailure();
+}
+
+void RunLogAction() {
+    if (AskForPath(DialogKind::Open)) StartReplay(fileDialog.fileName);
+}
+
+void StartReplay(const std::string& path) {
+    notices.Clear(kActionNotice);
+    if (!recordingFile.OpenRead(path.c_str())) {
+        Report("Could not open " + PathText(path) + ": " + recordingFile.OpenFailure());
+    }
+    recordingState = RecordingState::Replaying;
+    replayFinished = false;
+    replayLineNumber = 0;
+    replayFrameNumber = 0;
+    startLogButton->Disable();
+    saveLogButton->Disable();
+    runLogButton->Disable();
+    replayTransport.Begin(path, EndReplay);
+}
+
+void StartPendingReplay() {
+    if (appOptions.replayFile.empty()) return;
+    const std::string path = appOptions.replayFile;
+    appOptions.replayFile.clear();
+    fileDialog.fileName = path;
+    StartReplay(path);
+    replayTransport.Configure({appOptions.replaySpeed, appOptions.replayStartLine, appOptions.replayPaused});
+}
