@@ -102,7 +102,7 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error) {
 bool OutputFile::Commit(std::string& error) {
     if (stream == stdout) {
         if (std::fflush(stdout) == 0) return true;
-        error = "cannot write the CSV: " + Reason(errno);
+        error = "cannot write the " + what + ": " + Reason(errno);
         return false;
     }
     std::string reason;
@@ -111,12 +111,12 @@ bool OutputFile::Commit(std::string& error) {
         const bool inPlace = beside.PutInPlace(reason);
         pendingTemporary.store(nullptr);
         if (inPlace) return true;
-        error = "cannot write the CSV: " + reason;
+        error = "cannot write the " + what + ": " + reason;
         return false;
     }
     const int closed = std::fclose(stream);
     stream = nullptr;
     if (closed == 0) return true;
-    error = "cannot write the CSV: " + Reason(errno);
+    error = "cannot write the " + what + ": " + Reason(errno);
     return false;
 }

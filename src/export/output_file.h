@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "export/file_beside.h"
 
@@ -10,7 +11,8 @@
 // removes the unfinished file; standard output, devices and FIFOs are written directly.
 class OutputFile {
 public:
-    OutputFile() = default;
+    // `kind` names what is written in the messages, as in "cannot write the CSV".
+    explicit OutputFile(std::string kind = "CSV") : what(std::move(kind)) {}
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -20,10 +22,13 @@ public:
     std::FILE* Stream() const { return stream; }
     // Closes the stream and puts the file in place; false with the reason when that fails.
     bool Commit(std::string& error);
+    // Whether the output is a file of its own until Commit, which can be rewritten in place.
+    bool WritingBeside() const { return writingBeside; }
 
 private:
     bool OpenBeside(const std::string& target, std::string& error);
 
+    std::string what;
     std::FILE* stream = nullptr;
     FileBeside beside;
     bool writingBeside = false;

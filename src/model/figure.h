@@ -19,6 +19,8 @@ public:
     static constexpr int kUpperArmBox = 11;
     static constexpr int kLowerArmBox = 13;
     static constexpr int kHandBox = 15;
+    // The centre of both shoulder rotations of the sensor arm.
+    static constexpr Vector3 rotatePoint{-21.0f, 0.0f, 46.0f};
 
     // Builds the images and the geometry, then takes the rest pose.
     Figure();

@@ -3,7 +3,6 @@
 
 namespace {
 
-constexpr Vector3 rotatePoint(-21.0f, 0.0f, 46.0f);  // the shoulder
 // The shoulder turns 1/60 radian per degree of upper-arm tilt, which is what the arm on
 // screen was tuned to; it is not a degree-to-radian conversion.
 constexpr float kShoulderScale = 0.016666668f;

@@ -1,4 +1,6 @@
-// tarvane-export: turns a recording into CSV, one row per decoded frame.
+// tarvane-export: turns a recording into CSV, one row per decoded frame, or into a BVH
+// animation of the figure.
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,13 +9,14 @@
 #include <string>
 
 #include "app/version.h"
+#include "export/bvh_export.h"
 #include "export/output_file.h"
 #include "export/recording_export.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvane-export RECORDING [-o OUT.csv]\n"
+    "Usage: tarvane-export RECORDING [-o OUT.csv | -o OUT.bvh] [--format csv|bvh]\n"
     "Replays a Tarvane recording through the decoder and the arm model and writes one CSV row\n"
     "per decoded frame to OUT.csv (standard output by default). OUT.csv is replaced only once\n"
     "the export is complete; it may not be the recording itself.\n"
@@ -36,14 +39,30 @@ constexpr const char* kUsage =
     "  time_s                 (record - 1) / 60: the line's time in the recording, seconds\n"
     "Numbers are written as \"%.9g\" writes them, so floats read back exactly.\n"
     "\n"
+    "BVH (an output ending in .bvh, or --format bvh): the figure as a skeleton, ROOT Hips,\n"
+    "the sensor arm RightArm, RightForeArm, RightHand; one frame per recording line (1/60 s),\n"
+    "the figure as Tarvane shows it after that line. Axes: BVH x = world x, BVH y = world z\n"
+    "(up), BVH z = -world y (the figure faces +z); one unit is one world unit. Rotations are\n"
+    "Z X Y Euler angles in degrees.\n"
+    "\n"
     "  -o, --output OUT.csv  write the CSV to OUT.csv instead of standard output\n"
+    "  --format csv|bvh      write this format, whatever the output's name (standard\n"
+    "                        output takes CSV without it)\n"
     "  --help                show this text\n"
     "  --version             show the version\n";
 
 struct Arguments {
     std::string recording;
     std::string output;
+    std::string format;  // empty: from the output's name
 };
+
+// BVH when asked for or when the output's name ends in ".bvh", in any case; CSV otherwise.
+bool WantsBvh(const Arguments& arguments) {
+    if (!arguments.format.empty()) return arguments.format == "bvh";
+    const std::string& name = arguments.output;
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".bvh") == 0;
+}
 
 bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +70,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         if (argument == "-o" || argument == "--output") {
             if (i + 1 >= argc) return false;
             arguments.output = argv[++i];
+        } else if (argument == "--format") {
+            if (i + 1 >= argc) return false;
+            arguments.format = argv[++i];
+            if (arguments.format != "csv" && arguments.format != "bvh") return false;
         } else if (!argument.empty() && argument[0] == '-') {
             return false;
         } else if (arguments.recording.empty()) {
@@ -88,7 +111,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    OutputFile output;
+    const bool bvh = WantsBvh(arguments);
+    OutputFile output(bvh ? "BVH" : "CSV");
     std::string error;
     if (!output.Open(arguments.output, arguments.recording, error)) return Fail(error);
     bool progressShown = false;
@@ -99,7 +123,10 @@ int main(int argc, char** argv) {
             progressShown = true;
         };
     }
-    const ExportResult result = ExportRecording(arguments.recording, output.Stream(), progress);
+    const ExportResult result =
+        bvh ? ExportBvh(arguments.recording, output.Stream(),
+                        output.WritingBeside() ? BvhFrameCount::WrittenLast : BvhFrameCount::CountedFirst, progress)
+            : ExportRecording(arguments.recording, output.Stream(), progress);
     if (progressShown) std::fputc('\n', stderr);
     if (!result.ok) return Fail(result.error);
     if (!output.Commit(error)) return Fail(error);
