@@ -26,7 +26,7 @@ if result != {"FINISHED"}:
 armature = bpy.context.selected_objects[0]
 with open(out_path, "w") as out:
     frames = len(armature.animation_data.action.fcurves[0].keyframe_points)
-    frame_start = bpy.context.scene.frame_start
+    frame_start = 1  # the importer's default
     for frame in range(frame_start, frame_start + frames):
         bpy.context.scene.frame_set(frame)
         for bone in armature.pose.bones:
