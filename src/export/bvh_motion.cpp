@@ -56,25 +56,21 @@ Matrix InFileAxes(const Matrix& world) {
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
-// Solves turn = Rz(z) Rx(x) Ry(y). Where x is a quarter turn, z and y turn about the same
-// line and only their sum counts: y is taken as 0.
-BvhTurn EulerZxyOf(const Matrix& turn) {
-    const auto& m = turn.m;
-    const double cosX = std::hypot(m[0][1], m[1][1]);
-    BvhTurn euler;
-    euler.x = Degrees(std::atan2(m[2][1], cosX));
-    if (cosX < 1e-12) {
-        euler.z = Degrees(std::atan2(m[1][0], m[0][0]));
-        return euler;
-    }
-    euler.z = Degrees(std::atan2(-m[0][1], m[1][1]));
-    euler.y = Degrees(std::atan2(-m[2][0], m[2][2]));
-    return euler;
-}
-
 constexpr Direction kAlongX{1, 0, 0};
 constexpr Direction kAlongY{0, 1, 0};
 constexpr Direction kDown{0, 0, -1};
+
+// Solves turn = Rz(z) Rx(x) Ry(y). y is taken from what z leaves, which stays right where x
+// is a quarter turn and z and y turn about the same line.
+BvhTurn EulerZxyOf(const Matrix& turn) {
+    const auto& m = turn.m;
+    const double z = std::atan2(-m[0][1], m[1][1]);
+    const double x = std::atan2(m[2][1], std::hypot(m[0][1], m[1][1]));
+    const double cosZ = std::cos(z);
+    const double sinZ = std::sin(z);
+    const double y = std::atan2(cosZ * m[0][2] + sinZ * m[1][2], cosZ * m[0][0] + sinZ * m[1][0]);
+    return {Degrees(z), Degrees(x), Degrees(y)};
+}
 
 }  // namespace
 
