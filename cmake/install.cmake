@@ -54,8 +54,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "records and models the movement of an arm
 set(CPACK_PACKAGE_DESCRIPTION "Tarvane reads a sensor unit with two three-axis accelerometers over a
 serial line, models the arm they are worn on and poses a 3D figure while
 strip charts show the readings. Recordings of the raw stream replay through
-the same decoding and export as CSV. A simulator of the sensor unit comes
-with it. Licensed under the MIT licence.")
+the same decoding and export as CSV, or as a BVH animation for Blender and
+other animation tools. A simulator of the sensor unit comes with it. Licensed
+under the MIT licence.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils
   time python3
   zenity desktop-file-utils lintian man-db file help2man
+  blender  # its own BVH importer checks the export's BVH files
 )
 
 missing=()
