@@ -13,9 +13,10 @@ namespace {
 // take the number and skip the spaces after it.
 constexpr int kCountWidth = 20;
 
-ExportResult& WriteFailure(ExportResult& result, int error) {
+// Notes why a write failed; always false.
+bool WriteFailed(ExportResult& result, int error) {
     result.error = std::string("cannot write the BVH: ") + std::strerror(error);
-    return result;
+    return false;
 }
 
 bool CountLines(const std::string& recordingPath, const ExportThreads& threads, long& lines,
@@ -28,26 +29,14 @@ bool CountLines(const std::string& recordingPath, const ExportThreads& threads, 
     return true;
 }
 
-bool WriteHeader(std::FILE* out, const Figure& figure, long frames, int countWidth) {
-    const std::string hierarchy = BvhHierarchyText(BvhSkeletonOf(figure));
+bool WriteHeader(std::FILE* out, const std::string& hierarchy, long frames, int countWidth) {
     return std::fputs(hierarchy.c_str(), out) != EOF &&
            std::fprintf(out, "MOTION\nFrames: %-*ld\nFrame Time: 0.0166667\n", countWidth, frames) > 0;
 }
 
-}  // namespace
-
-ExportResult ExportBvh(const std::string& recordingPath, std::FILE* out, BvhFrameCount frameCount,
-                       const ExportProgress& progress, const ExportThreads& threads) {
-    ExportResult result;
-    LogFile recording;
-    if (!OpenRecording(recordingPath, recording, result)) return result;
-    const bool countFirst = frameCount == BvhFrameCount::CountedFirst;
-    long counted = 0;
-    if (countFirst && !CountLines(recordingPath, threads, counted, result)) return result;
-    const Figure figure;
-    std::fpos_t start{};
-    if (std::fgetpos(out, &start) != 0 && !countFirst) return WriteFailure(result, errno);
-    if (!WriteHeader(out, figure, counted, countFirst ? 0 : kCountWidth)) return WriteFailure(result, errno);
+// One frame line per recording line. false when a write failed.
+bool WriteFrames(LogFile& recording, std::FILE* out, const ExportProgress& progress,
+                 const ExportThreads& threads, ExportResult& result) {
     ChunkPipeline<BvhFormatter> lines(out, threads.workers, threads.chunkRows, [] { return BvhFormatter(); });
     RecordingSteps steps;
     BvhArmAngles angles;  // the rest pose until the first frame
@@ -58,17 +47,47 @@ ExportResult ExportBvh(const std::string& recordingPath, std::FILE* out, BvhFram
     // After a failed write the rest would be lost anyway.
     steps.stop = [&lines] { return lines.Failed(); };
     WalkRecording(recording, steps, progress, threads, result);
-    if (!lines.Finish()) return WriteFailure(result, lines.WriteError());
-    if (countFirst && counted != result.records) {
-        result.error = "the recording " + recordingPath + " changed while it was exported";
-        return result;
-    }
-    if (!countFirst) {
-        const bool rewritten = std::fsetpos(out, &start) == 0 && WriteHeader(out, figure, result.records, kCountWidth) &&
-                               std::fseek(out, 0, SEEK_END) == 0;
-        if (!rewritten) return WriteFailure(result, errno);
-    }
-    if (std::fflush(out) != 0) return WriteFailure(result, errno);
-    result.ok = true;
+    return lines.Finish() || WriteFailed(result, lines.WriteError());
+}
+
+bool ExportCountedFirst(const std::string& recordingPath, LogFile& recording, std::FILE* out,
+                        const std::string& hierarchy, const ExportProgress& progress,
+                        const ExportThreads& threads, ExportResult& result) {
+    long counted = 0;
+    if (!CountLines(recordingPath, threads, counted, result)) return false;
+    if (!WriteHeader(out, hierarchy, counted, 0)) return WriteFailed(result, errno);
+    if (!WriteFrames(recording, out, progress, threads, result)) return false;
+    if (counted == result.records) return true;
+    result.error = "the recording " + recordingPath + " changed while it was exported";
+    return false;
+}
+
+bool ExportWrittenLast(LogFile& recording, std::FILE* out, const std::string& hierarchy,
+                       const ExportProgress& progress, const ExportThreads& threads, ExportResult& result) {
+    std::fpos_t start{};
+    const bool headerWritten = std::fgetpos(out, &start) == 0 && WriteHeader(out, hierarchy, 0, kCountWidth);
+    if (!headerWritten) return WriteFailed(result, errno);
+    if (!WriteFrames(recording, out, progress, threads, result)) return false;
+    const bool countWritten = std::fsetpos(out, &start) == 0 &&
+                              WriteHeader(out, hierarchy, result.records, kCountWidth) &&
+                              std::fseek(out, 0, SEEK_END) == 0;
+    if (!countWritten) return WriteFailed(result, errno);
+    return true;
+}
+
+}  // namespace
+
+ExportResult ExportBvh(const std::string& recordingPath, std::FILE* out, BvhFrameCount frameCount,
+                       const ExportProgress& progress, const ExportThreads& threads) {
+    ExportResult result;
+    LogFile recording;
+    if (!OpenRecording(recordingPath, recording, result)) return result;
+    const Figure figure;
+    const std::string hierarchy = BvhHierarchyText(BvhSkeletonOf(figure));
+    const bool exported =
+        frameCount == BvhFrameCount::CountedFirst
+            ? ExportCountedFirst(recordingPath, recording, out, hierarchy, progress, threads, result)
+            : ExportWrittenLast(recording, out, hierarchy, progress, threads, result);
+    result.ok = exported && (std::fflush(out) == 0 || WriteFailed(result, errno));
     return result;
 }
