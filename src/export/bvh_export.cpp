@@ -82,7 +82,7 @@ ExportResult ExportBvh(const std::string& recordingPath, std::FILE* out, BvhFram
     ExportResult result;
     LogFile recording;
     if (!OpenRecording(recordingPath, recording, result)) return result;
-    const Figure figure;
+    const Figure figure(Figure::Unseen{});
     const std::string hierarchy = BvhHierarchyText(BvhSkeletonOf(figure));
     const bool exported =
         frameCount == BvhFrameCount::CountedFirst

@@ -89,7 +89,7 @@ BvhTurns BvhTurnsOf(const Figure& posed) {
 }
 
 BvhFormatter::BvhFormatter()
-    : figure(std::make_unique<Figure>()),
+    : figure(std::make_unique<Figure>(Figure::Unseen{})),
       rootPosition(BvhAxesOf(BvhSkeletonOf(*figure)[0].position)) {}
 
 char* BvhFormatter::Format(const BvhArmAngles& angles, char* out) {

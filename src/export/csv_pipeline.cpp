@@ -7,5 +7,5 @@ char* CsvFormatter::Format(CsvRow& row, char* out) {
 
 CsvPipeline::CsvPipeline(std::FILE* output, int workerCount, std::size_t rowsPerChunk, bool poseFigure)
     : ChunkPipeline(output, workerCount, rowsPerChunk, [poseFigure] {
-          return CsvFormatter{poseFigure ? std::make_unique<Figure>() : nullptr};
+          return CsvFormatter{poseFigure ? std::make_unique<Figure>(Figure::Unseen{}) : nullptr};
       }) {}

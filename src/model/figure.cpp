@@ -55,7 +55,7 @@ void PaintSkin(Image& image, int r, int g, int b) {
 
 }  // namespace
 
-Figure::Figure() {
+Figure::Figure() : Figure(Unseen{}) {
     PaintSkin(greyImage, 150, 150, 150);
     PaintSkin(redImage, 255, 0, 0);
     PaintSkin(blueImage, 0, 0, 255);
@@ -65,6 +65,9 @@ Figure::Figure() {
     smileyImage.Load("Images\\Smiley.bmp");
     notSmileyImage.Load("Images\\NotSmiley.bmp");
     bigRedImage.Load("Images\\BigRed.bmp");
+}
+
+Figure::Figure(Unseen) {
     BuildRestGeometry();
     ResetPose();
 }

@@ -24,6 +24,9 @@ public:
 
     // Builds the images and the geometry, then takes the rest pose.
     Figure();
+    // The geometry and the rest pose without the pictures: a figure that is posed, never drawn.
+    struct Unseen {};
+    explicit Figure(Unseen);
     Figure(const Figure&) = delete;
     Figure& operator=(const Figure&) = delete;
 

@@ -252,3 +252,21 @@ TEST_F(FigureTest, NonFiniteAnglesAreRepairedByTheNextPose) {
 }
 
 }  // namespace
+
+// A figure made only for posing has the drawn figure's geometry and poses exactly as it does.
+TEST(UnseenFigureTest, HasTheGeometryAndPosesOfTheDrawnFigure) {
+    Figure drawn;
+    Figure unseen(Figure::Unseen{});
+    EXPECT_NE(unseen.greyImage.Width(), drawn.greyImage.Width());  // no skins painted
+    for (const Pose& pose : kPoses) {
+        Apply(drawn, pose);
+        Apply(unseen, pose);
+        for (int k = 0; k < Figure::kBoxCount; ++k) {
+            for (int c = 0; c < Figure::kCornerCount; ++c) {
+                ASSERT_EQ(unseen.boxCorners[k][c], drawn.boxCorners[k][c]) << "box " << k << " corner " << c;
+                ASSERT_EQ(unseen.restCorners[k][c], drawn.restCorners[k][c]);
+            }
+        }
+        EXPECT_EQ(unseen.elbowPhi, drawn.elbowPhi);
+    }
+}
