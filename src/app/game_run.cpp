@@ -159,6 +159,7 @@ void GameRun() {
     notices.Tick();
     TakeInAndDecode();
     if (recordingState == RecordingState::Recording) RecordStep();
+    WatchWorkingFile();
     PollButtons();
     // A replay shows its own picture from its start.
     if (recordingState == RecordingState::Replaying) liveFreeze.End();

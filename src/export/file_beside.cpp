@@ -114,18 +114,22 @@ bool CopyIntoPlace(const std::string& source, const std::string& target, std::st
         reason = Reason(errno);
         return false;
     }
+    return CopyIntoPlace(input.get(), target, reason);
+}
+
+bool CopyIntoPlace(std::FILE* source, const std::string& target, std::string& reason) {
     FileBeside output;
     if (!output.Open(target, reason)) return false;
     std::array<char, 1 << 16> buffer;
     for (;;) {
-        const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), input.get());
+        const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), source);
         if (count > 0 && std::fwrite(buffer.data(), 1, count, output.Stream()) != count) {
             reason = Reason(errno);
             return false;
         }
         if (count < buffer.size()) break;
     }
-    if (std::ferror(input.get())) {
+    if (std::ferror(source)) {
         reason = Reason(errno);
         return false;
     }

@@ -30,3 +30,5 @@ private:
 
 // Copies `source` to `target` through a FileBeside. false with the reason in words.
 bool CopyIntoPlace(const std::string& source, const std::string& target, std::string& reason);
+// The same from an open file, from where it stands to its end.
+bool CopyIntoPlace(std::FILE* source, const std::string& target, std::string& reason);

@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/path_text.h"
 #include "console.h"
 #include "engine/platform/platform.h"
-#include "export/file_beside.h"
 #include "recording/replay_transport.h"
+#include "recording/take_reader.h"
+#include "recording/take_rotation.h"
 #include "ui/button.h"
 
 const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
@@ -62,9 +65,12 @@ void ForgetWriteFailure() {
     notices.Clear(kIncompleteNotice);
 }
 
+// The take being recorded, read back through the file itself.
+TakeReader takeReader;
+
 void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
-    if (!CopyIntoPlace(kWorkingLogName, destination, reason)) {
+    if (!takeReader.CopyInto(destination, reason)) {
         Report(std::string("Could not save ") + kWorkingLogName + " to " + PathText(destination) + ": " + reason);
     } else if (!writeFailure.empty()) {
         Report("Saved " + PathText(destination) + ", but it is incomplete: the recording could not all be written (" +
@@ -72,7 +78,60 @@ void SaveWorkingFileAs(const std::string& destination) {
     }
 }
 
+const char* const kTakeGoneNotice = "working file gone";
+
+// Whether the working file's name still leads somewhere; while it does not the take lives only
+// in the file the program holds open.
+bool WorkingFileNamed() {
+    std::error_code error;
+    return std::filesystem::exists(kWorkingLogName, error);
+}
+
+std::string TakeGoneText() {
+    std::error_code error;
+    const bool folderThere = !std::filesystem::current_path(error).empty() && !error;
+    const std::string what = !folderThere ? std::string("The working folder is gone")
+                                   : std::string(kWorkingLogName) + " is gone from the working folder";
+    return what + ": recording goes on, and Save Log saves the whole take";
+}
+
+// "12.3 s": one line a tick, tenths cut as the replay's clock cuts them.
+std::string TakeLength(std::uint64_t lines) {
+    const std::uint64_t tenths = lines / 6;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+// A take in the working file, this run's or an earlier one's, moves aside before the file is
+// emptied. false (said why) when it could not: the file must then not be emptied.
+bool KeepPreviousTake() {
+    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+    const std::uint64_t lines = RecordedLines(kWorkingLogName);
+    if (lines == 0) return true;
+    std::string reason;
+    const std::string keptName = KeptTakeName(kWorkingLogName, 1);
+    if (!KeepTakeAside(kWorkingLogName, reason)) {
+        Report("Could not keep the previous take as " + keptName + " (" + reason + "), so it was not started over");
+        return false;
+    }
+    Report("The previous take (" + TakeLength(lines) + ") is kept as " + keptName);
+    return true;
+}
+
 }  // namespace
+
+void WatchWorkingFile() {
+    static bool told = false;
+    if (recordingState != RecordingState::Recording || WorkingFileNamed()) {
+        if (told) notices.Clear(kTakeGoneNotice);
+        told = false;
+        return;
+    }
+    if (told) return;
+    told = true;
+    const std::string text = TakeGoneText();
+    debugConsole->PrintLine("%s", text.c_str());
+    notices.Show(kTakeGoneNotice, text);
+}
 
 void FlushTickOutput() {
     if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
@@ -109,11 +168,18 @@ void RecordStep() {
 }
 
 void StartLogAction() {
-    ForgetWriteFailure();
     notices.Clear(kActionNotice);
-    if (!recordingFile.OpenWrite(kWorkingLogName)) {
+    // The take in progress could not be moved aside by a name that leads nowhere.
+    if (recordingState == RecordingState::Recording && !WorkingFileNamed()) {
+        Report(TakeGoneText() + "; save it before starting a new one");
+        return;
+    }
+    if (!KeepPreviousTake()) return;
+    ForgetWriteFailure();
+    if (!recordingFile.OpenWrite(kWorkingLogName) || !takeReader.Open(kWorkingLogName)) {
         // No recording without its file: a later "Save Log" would copy a stale one.
         Report(std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
+        recordingFile.Close();
         recordingState = RecordingState::Idle;
         saveLogButton->Disable();
         return;
@@ -131,6 +197,7 @@ void SaveLogAction() {
     replayFinished = false;
     saveLogButton->Disable();
     SaveWorkingFileAs(fileDialog.fileName);
+    takeReader.Close();
     ForgetWriteFailure();
 }
 

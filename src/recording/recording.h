@@ -12,6 +12,10 @@ void EndReplay();
 // While recording, after the decoding: this tick's bytes as one line.
 void RecordStep();
 
+// Each tick: while the working file's name leads nowhere (its folder deleted), a lasting
+// notice says so, with the take still safe in the open file.
+void WatchWorkingFile();
+
 // At the end of each tick (and before a dialog holds it): the tick's recording line and console
 // lines go to their files, one write each, so that a killed program loses at most one tick.
 void FlushTickOutput();
