@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/callbacks.h"
 #include "app/command_line.h"
+#include "app/kept_files.h"
 #include "app/version.h"
 #include "app/work_folder.h"
 #include "engine/files/data_path.h"
@@ -65,6 +66,16 @@ int ListPorts() {
     return 0;
 }
 
+// A screenshot written at exit must not replace what the run reads or keeps.
+std::string ScreenshotRefusal(const CommandLine& options) {
+    if (options.screenshot.empty()) return {};
+    std::vector<KeptFile> kept = WorkingFiles();
+    kept.push_back({options.replay, "the recording to replay"});
+    kept.push_back({options.inputScript, "the input script"});
+    kept.push_back({options.csv, "the --csv file"});
+    return RefusalToReplace("--screenshot", options.screenshot, kept);
+}
+
 int Run(const CommandLine& options) {
     // Held to the end: a second program here would empty this one's working files.
     FolderLock folderLock;
@@ -77,6 +88,8 @@ int Run(const CommandLine& options) {
     if (!font.Load(error)) return FailToStart(options, error, 1);
     std::unique_ptr<Platform> platform = MakePlatform(options, error);
     if (!platform) return FailToStart(options, error, 2);
+    error = ScreenshotRefusal(options);
+    if (!error.empty()) return FailToStart(options, error, 1);
     if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return FailToStart(options, error, 1);
     SimulatedSensor simulator;
     appOptions.portName = options.port;

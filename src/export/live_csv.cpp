@@ -2,43 +2,22 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
+#include "app/kept_files.h"
 #include "app/path_text.h"
-#include "recording/recording.h"
 
 LiveCsv liveCsv;
-
-namespace {
-
-// Also for a file not made yet, as the working files may not be.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    const std::filesystem::path whereA = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const std::filesystem::path whereB = std::filesystem::weakly_canonical(b, error);
-    return !error && whereA == whereB;
-}
-
-}  // namespace
 
 LiveCsv::~LiveCsv() {
     if (file != nullptr) std::fclose(file);
 }
 
 bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::string& error) {
-    if (!replayPath.empty() && SameFile(name, replayPath)) {
-        error = "--csv " + PathText(name) + " is the recording to replay; it was left as it is";
-        return false;
-    }
-    for (const char* workingFile : {kConsoleLogName, kWorkingLogName}) {
-        if (SameFile(name, workingFile)) {
-            error = "--csv " + PathText(name) + " is the program's own " + workingFile + "; it was left as it is";
-            return false;
-        }
-    }
+    std::vector<KeptFile> kept = {{replayPath, "the recording to replay"}};
+    for (KeptFile& working : WorkingFiles()) kept.push_back(std::move(working));
+    error = RefusalToReplace("--csv", name, kept);
+    if (!error.empty()) return false;
     file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
         error = "cannot create " + PathText(name) + ": " + std::strerror(errno);

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 // Where an export goes. A regular file or a new path is written beside its target and renamed
 // into place once complete, so a failed export leaves what was there, and a stop signal

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 bool TakeReader::Open(const std::string& name) {
     file.reset(std::fopen(name.c_str(), "rb"));

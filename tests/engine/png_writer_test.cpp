@@ -46,3 +46,22 @@ TEST(PngWriter, ReportsWhyItCannotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture goes in beside the file it replaces and is renamed over it: nothing else is
+// left in the folder, and the replaced file's permissions stay.
+TEST(PngWriter, ReplacesAFileWholeThroughATemporaryBesideIt) {
+    TempDir dir;
+    const std::string path = dir.File("shot.png");
+    WriteWholeFile(path, "an older file");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::string error;
+    ASSERT_TRUE(WritePng(path, Framebuffer(2, 2), error)) << error;
+    EXPECT_EQ(ReadWholeFile(path).substr(1, 3), "PNG");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -2,13 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <vector>
 
 #include "engine/draw/framebuffer.h"
+#include "engine/files/file_beside.h"
 
 namespace {
 
@@ -37,9 +36,11 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     }
     const std::vector<std::uint8_t> bytes = ToPngBytes(
         pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), withAlpha);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    // Written beside and renamed into place: a failed or cut-off write leaves what was there.
+    FileBeside file;
+    std::string reason;
+    if (!file.Open(path, reason)) {
+        error = "cannot write " + path + ": " + reason;
         return false;
     }
     png_image image{};
@@ -47,13 +48,11 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const bool encoded = png_image_write_to_stdio(&image, file, 0, bytes.data(), 0, nullptr) != 0;
+    const bool encoded = png_image_write_to_stdio(&image, file.Stream(), 0, bytes.data(), 0, nullptr) != 0;
     const std::string encodeError = encoded ? "" : image.message;
     png_image_free(&image);
-    const bool closed = std::fclose(file) == 0;
-    if (encoded && closed) return true;
-    error = "cannot write " + path + ": " + (encoded ? std::strerror(errno) : encodeError);
-    std::remove(path.c_str());  // a cut-off file is no picture
+    if (encoded && file.PutInPlace(reason)) return true;
+    error = "cannot write " + path + ": " + (encoded ? reason : encodeError);
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 #include <gtest/gtest.h>
 

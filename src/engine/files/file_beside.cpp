@@ -1,4 +1,4 @@
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
