@@ -15,7 +15,19 @@ void SerialReader::Start(SerialPort& port) {
         failed = false;
         takenOffTheLine = 0;
     }
+    TakeWhatWaits(port);
     thread = std::thread([this, &port] { ReadLine(port); });
+}
+
+// Bounded, for a sender that never pauses; a failure is left for the thread to meet.
+void SerialReader::TakeWhatWaits(SerialPort& port) {
+    constexpr int kMostReads = 64;
+    std::uint8_t chunk[SerialPort::readSize];
+    for (int i = 0; i < kMostReads; ++i) {
+        std::uint32_t count = 0;
+        if (port.Read(chunk, count, std::chrono::milliseconds(0)) != S_OK || count == 0) return;
+        Queue(chunk, count);
+    }
 }
 
 void SerialReader::Stop() {

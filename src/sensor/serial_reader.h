@@ -30,7 +30,8 @@ public:
     SerialReader(const SerialReader&) = delete;
     SerialReader& operator=(const SerialReader&) = delete;
 
-    // Starts reading `port`, which must stay open until Stop; the queue starts empty.
+    // Starts reading `port`, which must stay open until Stop; the queue starts with what the
+    // driver holds already, so that the first read after Start has it.
     void Start(SerialPort& port);
     // Ends the thread; the port is then the caller's again.
     void Stop();
@@ -52,6 +53,7 @@ public:
     std::uint64_t TakenOffTheLine();
 
 private:
+    void TakeWhatWaits(SerialPort& port);
     void ReadLine(SerialPort& port);
     void Queue(const std::uint8_t* bytes, std::size_t count);
 

@@ -66,6 +66,16 @@ TEST_F(SerialReaderOnPty, HandsOnEveryByteInOrderAtMost255AtATime) {
     EXPECT_EQ(received, sent);
 }
 
+// However slowly the thread comes up, what the driver held at the start is queued by then.
+TEST_F(SerialReaderOnPty, WhatWaitsOnTheLineIsQueuedWhenStartReturns) {
+    ASSERT_EQ(port.Open(pty.SlavePath()), S_OK);
+    const std::vector<std::uint8_t> sent = Pattern(700);
+    pty.Send(sent);
+    ASSERT_TRUE(pty.AwaitWaiting(sent.size()));
+    reader.Start(port);
+    EXPECT_EQ(reader.Queued(), sent.size());
+}
+
 TEST_F(SerialReaderOnPty, AFailedReadShowsOnlyAfterTheBytesBeforeItAndStays) {
     StartWith(Pattern(10));
     pty.CloseMaster();
