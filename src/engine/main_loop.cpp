@@ -13,19 +13,18 @@
 #include "engine/gamex.h"
 #include "engine/platform/fixed_step_scheduler.h"
 #include "engine/platform/platform.h"
+#include "engine/stop_request.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopSignalSeen = 0;
-
-extern "C" void OnStopSignal(int) { stopSignalSeen = 1; }
+extern "C" void OnStopSignal(int) { RequestStop(); }
 
 // SIGINT, SIGTERM and SIGHUP (the terminal that started the program closing) end the loop
 // after the tick that is running, for as long as this lives.
 class StopSignalHandler {
 public:
     StopSignalHandler() {
-        stopSignalSeen = 0;
+        ForgetStopRequest();
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
@@ -103,7 +102,7 @@ public:
 
 private:
     bool Stopping() const {
-        return quitRequested || stopSignalSeen != 0 ||
+        return quitRequested || StopRequested() ||
                (options.maxTicks >= 0 && ticksRun >= options.maxTicks);
     }
 

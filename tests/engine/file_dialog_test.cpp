@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
+#include "engine/stop_request.h"
+#include "support/child_process.h"
 #include "support/process.h"
 
 namespace {
@@ -193,6 +196,40 @@ TEST(FileDialog, FindExecutableSkipsEmptyAndMissingEntries) {
     EXPECT_EQ(FindExecutable("zenity", "::/no/such/dir:" + dialogs.Dir().Path()),
               dialogs.Dir().File("zenity"));
     EXPECT_EQ(FindExecutable("zenity", "/no/such/dir"), "");
+}
+
+// Gone, or only waiting to be reaped by whoever reaps orphans here.
+bool Ended(const std::string& pidFile) {
+    const std::vector<std::string> pid = ReadLines(pidFile);
+    if (pid.empty()) return false;
+    const std::string stat = ReadWholeFile("/proc/" + pid[0] + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return stat.empty() || (nameEnd != std::string::npos && stat.compare(nameEnd + 2, 1, "Z") == 0);
+}
+
+// A chooser left open (and what it started) ends when the program is asked to stop, and the
+// question counts as cancelled.
+TEST(FileDialog, AStopEndsAnOpenChooserAndWhatItStarted) {
+    StandInDialogs dialogs;
+    const std::string chooserPid = dialogs.Dir().File("chooser.pid");
+    const std::string helperPid = dialogs.Dir().File("helper.pid");
+    WriteWholeFile(dialogs.Dir().File("zenity"), "#!/bin/sh\necho $$ > '" + chooserPid + "'\nsleep 600 &\necho $! > '" +
+                                                     helperPid + "'\nwait\n");
+    ::chmod(dialogs.Dir().File("zenity").c_str(), 0755);
+    DialogAnswer answer;
+    answer.confirmed = true;
+    std::thread asking([&] { answer = FileDialogRunner(dialogs.SearchPath(), "GNOME").Ask(DialogKind::Open, ""); });
+    ASSERT_TRUE(WaitUntil([&] { return !ReadLines(helperPid).empty(); }, 10.0));
+    const double stopAt = MonotonicSeconds();
+    RequestStop();
+    asking.join();
+    const double took = MonotonicSeconds() - stopAt;
+    ForgetStopRequest();
+    EXPECT_LT(took, 1.0);
+    EXPECT_FALSE(answer.confirmed);
+    EXPECT_EQ(answer.error, "");
+    EXPECT_TRUE(Ended(chooserPid));
+    EXPECT_TRUE(WaitUntil([&] { return Ended(helperPid); }, 2.0)) << "the chooser's own child was left behind";
 }
 
 }  // namespace

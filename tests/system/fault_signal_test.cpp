@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/process.h"
@@ -80,6 +81,29 @@ TEST_P(FaultSignal, StopWhileRecordingLeavesACompleteRecording) {
     for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(IsRecordingLine(records[i])) << records[i];
 
     EXPECT_EQ(ReplayedFrames(dir, records.size()), expectedFrames);
+}
+
+// A chooser left open does not hold the stop: the program ends within a second, as any stop
+// ends it, the recording closed with its empty line.
+TEST_P(FaultSignal, AStopWhileAFileChooserIsOpenEndsTheProgramAtOnce) {
+    SensorLine sensor;
+    TempDir dir;
+    WriteWholeFile(dir.File("input.txt"), "1 mouse 55 738\n1 down 0\n2 up 0\n3 mouse 155 738\n3 down 0\n4 up 0\n"
+                                          "4 dialog-wait 600000\n4 dialog saved.txt\n");
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "100000"},
+                         dir.Path());
+    ASSERT_TRUE(RecordingStarted(dir)) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the dialog opens two ticks after the file
+    ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(SampleFrames(3)))) << program.Output();
+    const double stopAt = MonotonicSeconds();
+    program.Signal(GetParam());
+    const ChildExit exit = program.Wait(10.0);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
+    EXPECT_LT(MonotonicSeconds() - stopAt, 1.0);
+    EXPECT_EQ(ReadWholeFile(dir.File(kWorkingLog)), "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("saved.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignals, FaultSignal, testing::Values(SIGTERM, SIGINT, SIGHUP), SignalName);

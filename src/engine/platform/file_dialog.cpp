@@ -1,6 +1,7 @@
 #include "engine/platform/file_dialog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/stop_request.h"
 
 extern char** environ;
 
@@ -32,20 +35,32 @@ std::string EnvironmentValue(const char* name) {
 
 struct ProgramResult {
     bool started = false;
+    bool stopped = false;  // ended by the program's own stop
     std::string failure;  // why it could not be started or waited for
     std::string output;   // its standard output, whole
     int waitStatus = 0;
 };
 
-std::string ReadAll(int fd) {
-    std::string output;
+// How long a chooser ended by a stop has to go before it is killed outright.
+constexpr int kGraceMilliseconds = 300;
+constexpr int kPollMilliseconds = 20;
+
+// Its whole standard output, unless a stop comes first: false then.
+bool ReadAllUnlessStopped(int fd, std::string& output) {
     char chunk[4096];
     for (;;) {
+        if (StopRequested()) return false;
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, kPollMilliseconds);
+        if (ready <= 0) {
+            if (ready < 0 && errno != EINTR) return true;
+            continue;
+        }
         const ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count > 0) {
             output.append(chunk, static_cast<std::size_t>(count));
         } else if (count == 0 || errno != EINTR) {
-            return output;
+            return true;
         }
     }
 }
@@ -55,6 +70,22 @@ int WaitFor(pid_t child) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+// The chooser and anything it started (its own process group) are asked to end, then killed
+// if they linger.
+int EndGroup(pid_t child) {
+    ::kill(-child, SIGTERM);
+    int status = 0;
+    for (int waited = 0; waited < kGraceMilliseconds; waited += kPollMilliseconds) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ::kill(-child, SIGKILL);  // what it started and left behind
+            return status;
+        }
+        ::usleep(kPollMilliseconds * 1000);
+    }
+    ::kill(-child, SIGKILL);
+    return WaitFor(child);
 }
 
 // Starts `path` with `arguments` (no shell), its standard output on `outputFd` and no
@@ -77,7 +108,9 @@ int Spawn(const std::string& path, const std::vector<std::string>& arguments, in
     sigemptyset(&defaulted);
     sigaddset(&defaulted, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaulted);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, for a stop to end it with whatever it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const int spawnError = posix_spawnp(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -102,14 +135,15 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
         return result;
     }
     result.started = true;
-    result.output = ReadAll(pipeEnds[0]);
+    result.stopped = !ReadAllUnlessStopped(pipeEnds[0], result.output);
     ::close(pipeEnds[0]);
-    result.waitStatus = WaitFor(child);
+    result.waitStatus = result.stopped ? EndGroup(child) : WaitFor(child);
     return result;
 }
 
 DialogAnswer AnswerFrom(const std::string& name, const ProgramResult& run) {
     DialogAnswer answer;
+    if (run.stopped) return answer;  // cancelled: the program is ending
     if (!run.started) {
         answer.error = "Could not start the file dialog " + name + ": " + run.failure;
         return answer;

@@ -1,7 +1,10 @@
 #include "engine/platform/headless_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "engine/stop_request.h"
 
 HeadlessPlatform::HeadlessPlatform(const InputScript& script, bool fastTicks) : fast(fastTicks) {
     for (const ScriptEvent& event : script.Events()) {
@@ -47,15 +50,30 @@ void HeadlessPlatform::Apply(const ScriptEvent& event, InputState& input) {
     }
 }
 
+namespace {
+
+// A scripted dialog gives up on a stop signal as a real one does.
+void WaitUnlessStopped(std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds kSlice{10};
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!StopRequested() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kSlice, end - std::chrono::steady_clock::now()));
+    }
+}
+
+}  // namespace
+
 void HeadlessPlatform::Present(const Framebuffer&) { ++framesPresented; }
 
 DialogAnswer HeadlessPlatform::AskPath(DialogKind kind, const std::string& currentName) {
     shownDialogs.push_back({currentTick, kind, currentName});
     if (!dialogWaits.empty() && dialogWaits.front().tick <= currentTick) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(dialogWaits.front().waitMilliseconds));
+        WaitUnlessStopped(std::chrono::milliseconds(dialogWaits.front().waitMilliseconds));
         dialogWaits.pop_front();
     }
     DialogAnswer answer;
+    // Given up on, as a chooser ended by the stop is: cancelled.
+    if (StopRequested()) return answer;
     if (dialogAnswers.empty() || dialogAnswers.front().tick > currentTick) return answer;
     answer.confirmed = dialogAnswers.front().dialogConfirmed;
     answer.path = dialogAnswers.front().dialogPath;
