@@ -1,28 +1,35 @@
 #include "export/live_csv.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/kept_files.h"
 #include "app/path_text.h"
+#include "console.h"
 
 LiveCsv liveCsv;
 
-LiveCsv::~LiveCsv() {
-    if (file != nullptr) std::fclose(file);
-}
+namespace {
+
+const char* const kDroppedNotice = "csv rows dropped";
+
+}  // namespace
 
 bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::string& error) {
     std::vector<KeptFile> kept = {{replayPath, "the recording to replay"}};
     for (KeptFile& working : WorkingFiles()) kept.push_back(std::move(working));
     error = RefusalToReplace("--csv", name, kept);
     if (!error.empty()) return false;
-    file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
         error = "cannot create " + PathText(name) + ": " + std::strerror(errno);
         return false;
     }
+    writer = std::make_unique<QueuedWriter>(descriptor, kMostQueuedRows);
     path = name;
     text = kCsvHeader;
     return true;
@@ -32,16 +39,35 @@ void LiveCsv::Add(const CsvRow& row) {
     const std::size_t used = text.size();
     text.resize(used + kLongestCsvRow);
     text.resize(static_cast<std::size_t>(FormatCsvRow(row, text.data() + used) - text.data()));
+    ++textRows;
 }
 
 bool LiveCsv::EndTick(std::string& error) {
-    if (file == nullptr || text.empty()) return true;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fflush(file) == 0;
+    if (writer == nullptr) return true;
+    if (!text.empty()) {
+        const std::size_t rows = textRows;
+        const bool handed = writer->Hand(std::move(text), rows);
+        if (!handed) CountDropped(rows);
+        dropping = !handed;
+    }
     text.clear();
-    if (written) return true;
-    error = std::strerror(errno);
-    std::fclose(file);
-    file = nullptr;
+    textRows = 0;
+    const int failure = writer->Failure();
+    if (failure == 0) return true;
+    error = std::strerror(failure);
+    writer.reset();
     return false;
+}
+
+// Said on the console once a run of drops begins; the notice keeps the count for the rest of
+// the run.
+void LiveCsv::CountDropped(std::size_t tickRows) {
+    droppedRows += tickRows;
+    const std::string count = std::to_string(droppedRows);
+    if (!dropping) {
+        debugConsole->PrintLine("The reader of %s is not keeping up: %s rows dropped so far, the file is incomplete",
+                                PathText(path).c_str(), count.c_str());
+    }
+    notices.Show(kDroppedNotice, PathText(path) + " is incomplete: " + count +
+                                     " rows dropped while its reader did not keep up");
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -197,6 +198,92 @@ TEST(LiveCsv, AReaderThatGoesAwayIsSaidOnceAndTheRunGoesOn) {
     const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write rows: Broken pipe"), 1);
     EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
+}
+
+// A reader of the rows that opens its end and then reads nothing, until Drain.
+class StalledReader {
+public:
+    explicit StalledReader(const std::string& fifo) : path(fifo) {
+        if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
+        opener = std::thread([this] { fd = ::open(path.c_str(), O_RDONLY); });
+    }
+    ~StalledReader() {
+        const int unblock = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);  // should nobody have opened it
+        if (unblock >= 0) ::close(unblock);
+        opener.join();
+        if (fd >= 0) ::close(fd);
+    }
+    // The rows that reached the FIFO, once the writer has gone.
+    std::vector<std::string> Drain() {
+        std::string text;
+        char chunk[4096];
+        for (ssize_t count; fd >= 0 && (count = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, count);
+        std::vector<std::string> rows;
+        std::istringstream lines(text);
+        for (std::string row; std::getline(lines, row);) rows.push_back(row);
+        return rows;
+    }
+
+private:
+    std::string path;
+    int fd = -1;
+    std::thread opener;
+};
+
+// The reader stalls: the tick goes on, the rows that find the queue full are dropped and
+// counted, and the program ends when it is told to.
+TEST(LiveCsv, AReaderThatStallsHoldsNoTickAndTheDroppedRowsAreCounted) {
+    TempDir dir;
+    std::string line;
+    for (std::uint8_t byte : FrameBytes(SampleFrames(28))) line += std::to_string(byte) + " ";
+    constexpr int kLines = 400;
+    std::string recording;
+    for (int i = 0; i < kLines; ++i) recording += line + "\n";
+    WriteWholeFile(dir.File("rec.txt"), recording);
+    StalledReader reader(dir.File("rows"));
+    const ProcessResult run = RunTarvane(
+        dir, {"--port", kNoPort, "--replay", "rec.txt", "--csv", "rows", "--ticks", std::to_string(kLines + 5)});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
+    EXPECT_EQ(FrameLinesOf(lines).size(), 28u * kLines) << "the console stopped with the rows";
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("The reader of rows is not keeping up: ");
+    });
+    ASSERT_NE(said, lines.end());
+    EXPECT_TRUE(said->ends_with(" rows dropped so far, the file is incomplete")) << *said;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("The reader of rows"); }),
+              1);
+    const std::vector<std::string> rows = reader.Drain();
+    EXPECT_LT(rows.size(), 28u * kLines);
+}
+
+// Live, with the rows' reader stalled: the recording and the console keep every tick's lines,
+// so that a kill loses nothing the finished ticks took in.
+TEST(LiveCsv, AReaderThatStallsHoldsNeitherTheRecordingNorTheConsole) {
+    SensorLine sensor;
+    TempDir dir;
+    StalledReader reader(dir.File("rows"));
+    WriteWholeFile(dir.File("input.txt"), "1 mouse 55 738\n1 down 0\n2 up 0\n");
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "100000",
+                          "--csv", "rows"},
+                         dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("accLogFile_do_not_touch.txt")); }, 10.0));
+    // Far more rows than the FIFO holds.
+    const std::vector<SensorReadings> frames = SampleFrames(600);
+    for (std::size_t at = 0; at < frames.size(); at += 100) {
+        ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes({frames.begin() + at, frames.begin() + at + 100})));
+    }
+    const bool allShown = AwaitFrameLines(dir.File("consoleLog.txt"), frames.size());
+    program.Signal(SIGKILL);
+    program.Wait(10.0);
+    ASSERT_TRUE(allShown) << FrameLinesOf(ReadLines(dir.File("consoleLog.txt"))).size() << " of " << frames.size();
+    std::string recorded;
+    for (const std::string& record : ReadLines(dir.File("accLogFile_do_not_touch.txt"))) recorded += record;
+    std::string sent;
+    for (std::uint8_t byte : FrameBytes(frames)) sent += std::to_string(byte) + " ";
+    EXPECT_EQ(recorded, sent);
 }
 
 }  // namespace
