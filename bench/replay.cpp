@@ -1,7 +1,8 @@
-// The replay's steering over an hour's recording (216,000 lines): starting the replay, which
-// indexes the whole file with its checkpoints, and a seek to the middle and to the last line,
-// each landing exactly where a straight replay would be. Goals: indexing at most 300 ms, a
-// seek at most 100 ms.
+// The replay's steering over an hour's recording (216,000 lines): indexing the whole file with
+// its checkpoints (the replay's start and the ticks after it), a seek to the middle and to the
+// last line, each landing exactly where a straight replay would be, and one tick of the work
+// while End waits for the index. Goals: indexing at most 300 ms, a seek at most 100 ms, a tick
+// of that work at most 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,6 +38,7 @@ void BM_IndexHour(benchmark::State& state) {
     if (!Ready(state, recording)) return;
     for (auto _ : state) {
         StartReplay(recording->Path());
+        while (!replayTransport.Index().Complete()) replayTransport.LinesThisTick();
         state.PauseTiming();
         const bool whole = replayTransport.Index().Complete() && replayTransport.Index().Lines() == kHourLines;
         EndReplay();
@@ -54,8 +56,10 @@ void BM_SeekInHour(benchmark::State& state) {
     if (!Ready(state, recording)) return;
     StartReplay(recording->Path());
     const auto line = static_cast<std::uint64_t>(state.range(0));
+    while (!replayTransport.Index().Complete()) replayTransport.LinesThisTick();
     for (auto _ : state) {
         replayTransport.SeekTo(line);
+        while (replayTransport.Seeking()) replayTransport.LinesThisTick();
         if (replayLineNumber != line) {
             state.SkipWithError("the seek did not land on its line");
             break;
@@ -66,6 +70,22 @@ void BM_SeekInHour(benchmark::State& state) {
     }
     EndReplay();
 }
+void BM_TickWhileEndWaitsInHour(benchmark::State& state) {
+    const HourRecording* recording = nullptr;
+    if (!Ready(state, recording)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!replayTransport.Seeking()) {
+            StartReplay(recording->Path());
+            replayTransport.SeekTo(kHourLines + 1);
+        }
+        state.ResumeTiming();
+        replayTransport.LinesThisTick();
+    }
+    EndReplay();
+}
+BENCHMARK(BM_TickWhileEndWaitsInHour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_SeekInHour)->Arg(kHourLines / 2)->Arg(kHourLines - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -46,6 +46,8 @@ bool LogFile::OpenRead(const char* name) {
     }
     file.open(name, std::ios::in);
     if (!file.is_open()) openFailure = std::strerror(errno);
+    readOffset = 0;
+    lineStart = 0;
     return file.is_open();
 }
 
@@ -112,10 +114,13 @@ bool LogFile::SeekTo(std::int64_t position) {
     file.clear();
     atEnd = false;
     lineOpen = false;
+    readOffset = position;
+    lineStart = position;
     return static_cast<bool>(file.seekg(position));
 }
 
 void LogFile::StartLine() {
+    lineStart = readOffset;
     text.clear();
     textEnded = false;
     textTruncated = false;
@@ -136,6 +141,7 @@ LogFile::LineRead LogFile::ReadLine(std::size_t byteBudget) {
             return LineRead::EndOfData;
         }
         readNow += count;
+        readOffset += static_cast<std::int64_t>(count);
         anythingRead = anythingRead || count > 0;
         if (file.good()) {  // the newline was taken; it counts but is not stored
             AppendToText(chunk, count - 1);

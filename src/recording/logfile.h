@@ -49,6 +49,9 @@ public:
     // back to such a place, which also ends the end of the data.
     std::int64_t Position();
     bool SeekTo(std::int64_t position);
+    // Where the line read last (or being read) began; once the data has ended, where the end
+    // was found, which a file that grows goes on from.
+    std::int64_t LineStart() const { return lineStart; }
     bool IsOpen() const { return file.is_open(); }
 
 private:
@@ -70,5 +73,7 @@ private:
     bool textTruncated = false;  // more of the text followed than was kept
     bool lineOpen = false;       // a line is being read over several calls
     bool anythingRead = false;   // of the line being read
+    std::int64_t readOffset = 0;  // bytes of the file before the next one read
+    std::int64_t lineStart = 0;
     std::string openFailure;
 };

@@ -95,6 +95,11 @@ std::string TakeGoneText() {
     return what + ": recording goes on, and Save Log saves the whole take";
 }
 
+bool TakeInProgressHoldsData() {
+    if (!recordingFile.Flush()) NoteWriteFailure();
+    return takeReader.HoldsData();
+}
+
 // "12.3 s": one line a tick, tenths cut as the replay's clock cuts them.
 std::string TakeLength(std::uint64_t lines) {
     const std::uint64_t tenths = lines / 6;
@@ -170,7 +175,7 @@ void RecordStep() {
 void StartLogAction() {
     notices.Clear(kActionNotice);
     // The take in progress could not be moved aside by a name that leads nowhere.
-    if (recordingState == RecordingState::Recording && !WorkingFileNamed()) {
+    if (recordingState == RecordingState::Recording && !WorkingFileNamed() && TakeInProgressHoldsData()) {
         Report(TakeGoneText() + "; save it before starting a new one");
         return;
     }

@@ -21,9 +21,10 @@ bool PlayLineQuietly(LogFile& file, std::uint64_t clockBase) {
     return true;
 }
 
-bool ReplayIndex::Begin(const std::string& path, const ReplaySnapshot& start) {
+bool ReplayIndex::Begin(const std::string& recordingPath, const ReplaySnapshot& start) {
     Clear();
     frontier = start;
+    path = recordingPath;
     if (!reader.OpenRead(path.c_str())) return false;
     complete = false;
     AddCheckpoint();
@@ -36,6 +37,14 @@ void ReplayIndex::Clear() {
     spacing = firstSpacing;
     complete = true;
     frontier.line = 0;
+    endOffset = 0;
+    path.clear();
+}
+
+void ReplayIndex::Resume() {
+    if (!complete || path.empty() || !reader.OpenRead(path.c_str())) return;
+    reader.SeekTo(endOffset);
+    complete = false;
 }
 
 void ReplayIndex::Extend(std::uint64_t maxLines) {
@@ -46,6 +55,7 @@ void ReplayIndex::Extend(std::uint64_t maxLines) {
     for (std::uint64_t n = 0; n < maxLines; ++n) {
         if (!PlayLineQuietly(reader, 0)) {
             complete = true;
+            endOffset = reader.LineStart();
             reader.Close();
             break;
         }

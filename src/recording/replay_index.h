@@ -41,6 +41,8 @@ public:
     // Indexes up to `maxLines` more lines. Runs the program's own model objects, and leaves
     // them exactly as it found them.
     void Extend(std::uint64_t maxLines);
+    // A complete index of a file that has grown since goes on from where its data ended.
+    void Resume();
     void Clear();
 
     bool Complete() const { return complete; }
@@ -49,6 +51,8 @@ public:
     // The last checkpoint at or before `line`.
     const Checkpoint& Before(std::uint64_t line) const;
     const std::vector<Checkpoint>& Checkpoints() const { return checkpoints; }
+    // How far into the file the indexing has got, in bytes.
+    std::int64_t IndexedBytes() const { return complete ? endOffset : reader.LineStart(); }
 
 private:
     void AddCheckpoint();
@@ -56,7 +60,9 @@ private:
 
     std::uint64_t firstSpacing;
     std::size_t maxCheckpoints;
+    std::string path;
     LogFile reader;
+    std::int64_t endOffset = 0;  // where the data ended, once complete
     ReplaySnapshot frontier{};
     std::vector<Checkpoint> checkpoints;
     std::uint64_t spacing;

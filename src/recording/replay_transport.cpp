@@ -62,20 +62,25 @@ int ReplayTransport::SpeedOf(double factor) {
     return -1;
 }
 
-void ReplayTransport::Begin(const std::string& path, std::function<void()> endReplayAction) {
+void ReplayTransport::Begin(const std::string& recordingPath, std::function<void()> endReplayAction) {
     endReplay = std::move(endReplayAction);
+    path = recordingPath;
     name = std::filesystem::path(path).filename().string();
     speed = kNormalSpeed;
     phase = 0;
     paused = false;
     stepPending = false;
+    seek.Cancel();
     startPose = FigurePose::Capture();
-    index.Begin(path, ReplaySnapshot::Capture());
+    startState = ReplaySnapshot::Capture();
+    watch.Begin(path);
+    index.Begin(path, startState);
     index.Extend(kLinesAtStart);
 }
 
 void ReplayTransport::End() {
     index.Clear();
+    seek.Cancel();
     paused = false;
     stepPending = false;
 }
@@ -87,6 +92,12 @@ void ReplayTransport::Configure(const Start& start) {
 }
 
 int ReplayTransport::LinesThisTick() {
+    // A tick that finds the file changed goes to indexing it anew.
+    if (!FollowTheFile()) return 0;
+    if (seek.Pending()) {
+        AdvanceSeek();
+        return 0;
+    }
     index.Extend(kLinesPerTick);
     if (paused) {
         const bool step = stepPending;
@@ -121,7 +132,7 @@ void ReplayTransport::AnswerKeys() {
 
 void ReplayTransport::AnswerSeekKeys() {
     for (const SeekKey& key : kSeekKeys) {
-        if (GameX.KeyPressed(key.code) && Replaying()) SeekTo(Moved(replayLineNumber, key.lines));
+        if (GameX.KeyPressed(key.code) && Replaying()) SeekTo(Moved(Position(), key.lines));
     }
 }
 
@@ -130,7 +141,12 @@ bool ReplayTransport::FollowMouse() {
     const bool pressed = down && !leftWasDown;
     leftWasDown = down;
     if (!down) {
-        if (gripping) ReportJump(gripStart);
+        if (gripping && seek.Pending()) {
+            seekFrom = gripStart;
+            seekReports = true;
+        } else if (gripping) {
+            ReportJump(gripStart);
+        }
         gripping = false;
         return false;
     }
@@ -140,18 +156,24 @@ bool ReplayTransport::FollowMouse() {
     }
     if (gripping && Replaying()) {
         const std::uint64_t line = TransportBar::LineAt(GameX.MouseX(), index.Lines());
-        if (line != replayLineNumber && MoveTo(line)) {
-            ReportJump(gripStart);
-            gripStart = replayLineNumber;
+        if (line != Position()) {
+            StartSeek(line, gripStart, false);
+            // A drag to the end ended the replay, and said so.
+            if (!Replaying()) gripStart = replayLineNumber;
         }
     }
     return gripping;
 }
 
-void ReplayTransport::SeekTo(std::uint64_t line) {
-    const std::uint64_t from = replayLineNumber;
-    MoveTo(line);
-    ReportJump(from);
+std::uint64_t ReplayTransport::Position() const { return seek.Pending() ? seek.Target() : replayLineNumber; }
+
+void ReplayTransport::SeekTo(std::uint64_t line) { StartSeek(line, seek.Pending() ? seekFrom : replayLineNumber, true); }
+
+void ReplayTransport::StartSeek(std::uint64_t line, std::uint64_t from, bool report) {
+    seek.Start(line);
+    seekFrom = from;
+    seekReports = report;
+    AdvanceSeek();
 }
 
 void ReplayTransport::ReportJump(std::uint64_t from) const {
@@ -160,36 +182,55 @@ void ReplayTransport::ReportJump(std::uint64_t from) const {
                             ReplayClock(replayLineNumber).c_str());
 }
 
-bool ReplayTransport::MoveTo(std::uint64_t line) {
-    if (!index.Complete() && line >= index.Lines()) {
-        const std::uint64_t missing = line - index.Lines();
-        index.Extend(missing == std::numeric_limits<std::uint64_t>::max() ? missing : missing + 1);
-    }
-    const bool pastEnd = index.Complete() && line >= index.Lines();
-    if (!index.Checkpoints().empty()) PlayTo(std::min(line, index.Lines()));
-    if (pastEnd) endReplay();
-    return pastEnd;
-}
-
-// From the last checkpoint before the line, quietly, as the index played it; the samples come
-// out as old as a straight replay at x1 to this moment would have them.
-void ReplayTransport::PlayTo(std::uint64_t line) {
-    const std::uint64_t now = avgAccXGraph->clock;
-    const std::uint64_t clockBase = now - line;
-    const ReplayIndex::Checkpoint& checkpoint = index.Before(line);
-    checkpoint.state.RestoreAt(clockBase + checkpoint.state.line);
-    recordingFile.SeekTo(checkpoint.offset);
-    while (replayLineNumber < line && PlayLineQuietly(recordingFile, clockBase)) {
-    }
-    SetGraphClock(now);
+void ReplayTransport::AdvanceSeek() {
+    const ReplaySeek::Step step = seek.Advance(index, recordingFile, kLinesPerTick);
+    if (step == ReplaySeek::Step::Pending) return;
     // The pose follows from the last frame alone; before any frame it is the one the replay began with.
     if (replayFrameNumber > 0) {
         PoseFigureFromArms();
     } else {
         startPose.Restore();
     }
+    const bool atEnd = step == ReplaySeek::Step::LandedAtEnd;
+    if (seekReports || atEnd) ReportJump(seekFrom);
+    if (atEnd) endReplay();
+}
+
+// A file that grows is indexed on into what was added; one that changed under the replay is
+// indexed anew, and the replay goes on from its line in what the file holds now. false when
+// it had changed.
+bool ReplayTransport::FollowTheFile() {
+    switch (watch.Look()) {
+        case RecordingWatch::Change::None:
+            return true;
+        case RecordingWatch::Change::Grown:
+            index.Resume();
+            return true;
+        case RecordingWatch::Change::Rewritten:
+            Rebuild();
+            return false;
+    }
+    return true;
+}
+
+void ReplayTransport::Rebuild() {
+    const char* const text = "The recording changed while it played; its index was rebuilt.";
+    debugConsole->PrintLine("%s", text);
+    notices.Flash(text);
+    const std::uint64_t line = Position();
+    const std::uint64_t from = seek.Pending() ? seekFrom : replayLineNumber;
+    const bool report = seek.Pending() && seekReports;
+    recordingFile.OpenRead(path.c_str());
+    index.Begin(path, startState);
+    index.Extend(kLinesAtStart);
+    StartSeek(line, from, report);
 }
 
 TransportView ReplayTransport::View() const {
-    return {replayLineNumber, index.Lines(), index.Complete(), kSpeeds[speed].text, paused, name};
+    TransportView view{replayLineNumber, index.Lines(), index.Complete(), kSpeeds[speed].text, paused, name};
+    if (seek.WaitsForIndex() && watch.Size() > 0) {
+        const auto indexed = static_cast<std::uint64_t>(std::max<std::int64_t>(index.IndexedBytes(), 0));
+        view.indexingPercent = static_cast<int>(std::min<std::uint64_t>(indexed * 100 / watch.Size(), 99));
+    }
+    return view;
 }

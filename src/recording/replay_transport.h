@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "recording/recording_watch.h"
 #include "recording/replay_index.h"
+#include "recording/replay_seek.h"
 #include "recording/replay_snapshot.h"
 #include "ui/transport_bar.h"
 
@@ -14,9 +16,11 @@ class ReplayTransport {
 public:
     static constexpr int kSpeedCount = 6;
     static constexpr int kNormalSpeed = 2;  // x1
-    // Lines indexed when a replay starts (73 minutes of recording, a quarter of a second); a
-    // longer file is indexed further as it plays, kLinesPerTick lines a tick.
-    static constexpr std::uint64_t kLinesAtStart = 1u << 18;
+    // Lines indexed when a replay starts (over two minutes of recording, a few milliseconds);
+    // a longer file is indexed further as it plays, and a seek beyond what is indexed (End,
+    // --start far in) waits while it is: kLinesPerTick lines of such work a tick at most, so
+    // that no tick is long whatever the file's length.
+    static constexpr std::uint64_t kLinesAtStart = 8192;
     static constexpr std::uint64_t kLinesPerTick = 4096;
 
     // How the replay asked for on the command line starts.
@@ -41,20 +45,32 @@ public:
     // The left button on the track, every tick. true while a press that began on the track
     // holds the mouse, so that no button sees it.
     bool FollowMouse();
-    // Goes to `line` exactly as a straight replay would be there, with one console line. A
-    // line at or past the end ends the replay as the end of the file does.
+    // Goes to `line` exactly as a straight replay would be there, with one console line: at
+    // once, or in the ticks to come while the file is indexed up to there, the replay holding
+    // still meanwhile. A line at or past the end ends the replay as the end of the file does.
     void SeekTo(std::uint64_t line);
+    bool Seeking() const { return seek.Pending(); }
 
     TransportView View() const;
     const ReplayIndex& Index() const { return index; }
 
 private:
-    bool MoveTo(std::uint64_t line);  // true when it ended the replay
-    void PlayTo(std::uint64_t line);
+    void StartSeek(std::uint64_t line, std::uint64_t from, bool report);
+    void AdvanceSeek();
+    // Where the replay is, or is going.
+    std::uint64_t Position() const;
     void ReportJump(std::uint64_t from) const;
     void AnswerSeekKeys();
+    bool FollowTheFile();
+    void Rebuild();
 
     ReplayIndex index;
+    ReplaySeek seek;
+    std::uint64_t seekFrom = 0;
+    bool seekReports = false;
+    RecordingWatch watch;
+    std::string path;
+    ReplaySnapshot startState{};
     std::function<void()> endReplay;
     FigurePose startPose{};
     std::string name;

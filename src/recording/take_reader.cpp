@@ -10,6 +10,10 @@ bool TakeReader::Open(const std::string& name) {
     return file != nullptr;
 }
 
+bool TakeReader::HoldsData() {
+    return file && std::fseek(file.get(), 0, SEEK_END) == 0 && std::ftell(file.get()) > 0;
+}
+
 bool TakeReader::CopyInto(const std::string& target, std::string& reason) {
     if (!file) {
         reason = std::strerror(EBADF);

@@ -11,6 +11,8 @@ public:
     // Opens `name`, just created for the take. false when it cannot be read.
     bool Open(const std::string& name);
     void Close() { file.reset(); }
+    // Whether the file holds anything yet.
+    bool HoldsData();
     // Copies what the file holds now to `target`, through a file beside it renamed into place.
     // false with the reason in words.
     bool CopyInto(const std::string& target, std::string& reason);

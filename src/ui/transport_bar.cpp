@@ -79,5 +79,7 @@ void DrawTransportBar(Renderer& draw, const TransportView& view) {
     draw.DrawText(timeX, kTextTop, time, kTextColor);
     draw.DrawText(speedX, kTextTop, view.speed, kTextColor);
     if (view.paused) draw.DrawText(pausedX, kTextTop, "paused", kTextColor);
-    draw.DrawText(nameX, kTextTop, CutToFit(view.name, kRight - kPadding - nameX), kTextColor);
+    const std::string last =
+        view.indexingPercent < 0 ? view.name : "indexing " + std::to_string(view.indexingPercent) + " %";
+    draw.DrawText(nameX, kTextTop, CutToFit(last, kRight - kPadding - nameX), kTextColor);
 }

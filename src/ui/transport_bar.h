@@ -14,6 +14,7 @@ struct TransportView {
     const char* speed;
     bool paused;
     std::string name;
+    int indexingPercent = -1;  // while a seek waits for the index: how much of the file it holds
 };
 
 namespace TransportBar {

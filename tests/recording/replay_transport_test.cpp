@@ -2,7 +2,10 @@
 // GameInit has run once for this test program (tick_test.cpp's environment).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -233,22 +236,34 @@ TEST_F(ReplaySteering, TheLengthIsKnownWhenTheReplayStarts) {
     EXPECT_EQ(view.position, 0u);
 }
 
-// A file longer than the replay indexes at its start is indexed on as it plays, and a seek
-// beyond what is indexed so far indexes up to there.
-TEST_F(ReplaySteering, ALongFileIsIndexedAsItPlays) {
+// A file longer than the replay indexes at its start is indexed on as it plays. A seek beyond
+// what is indexed so far waits while the index gets there, a bounded piece a tick, the replay
+// holding still and the bar saying how much is indexed; then it lands.
+TEST_F(ReplaySteering, ALongFileIsIndexedAsItPlaysAndAFarSeekLandsOnceIndexed) {
     constexpr std::uint64_t kAtStart = ReplayTransport::kLinesAtStart;
-    constexpr std::uint64_t kLong = kAtStart + 3 * ReplayTransport::kLinesPerTick + 100;
+    constexpr std::uint64_t kPerTick = ReplayTransport::kLinesPerTick;
+    constexpr std::uint64_t kLong = kAtStart + 3 * kPerTick + 100;
     std::string text;
     for (std::uint64_t i = 0; i < kLong; ++i) text += i % 500 == 0 ? "1 16 32 48 64 80 96 228 111 \n" : "x \n";
     WriteWholeFile("long.txt", text);
     StartReplay("long.txt");
     EXPECT_FALSE(replayTransport.View().lengthKnown);
     EXPECT_EQ(replayTransport.View().length, kAtStart);
+    EXPECT_EQ(replayTransport.View().indexingPercent, -1);
     Tick();
-    EXPECT_EQ(replayTransport.View().length, kAtStart + ReplayTransport::kLinesPerTick);
-    replayTransport.SeekTo(kAtStart + 2 * ReplayTransport::kLinesPerTick + 50);
-    EXPECT_EQ(replayLineNumber, kAtStart + 2 * ReplayTransport::kLinesPerTick + 50);
+    EXPECT_EQ(replayTransport.View().length, kAtStart + kPerTick);
+    const std::uint64_t target = kAtStart + 2 * kPerTick + 50;
+    replayTransport.SeekTo(target);
+    EXPECT_TRUE(replayTransport.Seeking());
+    EXPECT_EQ(replayLineNumber, 1u);
+    const int percent = replayTransport.View().indexingPercent;
+    EXPECT_GT(percent, 50);
+    EXPECT_LT(percent, 100);
+    Tick();
+    EXPECT_FALSE(replayTransport.Seeking());
+    EXPECT_EQ(replayLineNumber, target);
     EXPECT_EQ(replayFrameNumber, (replayLineNumber + 499) / 500);
+    EXPECT_EQ(ConsoleLines().back(), "Replay jumped from 00:00.0 to " + ReplayClock(target));
     Tick();
     Tick();
     EXPECT_TRUE(replayTransport.View().lengthKnown);
@@ -405,6 +420,125 @@ TEST_F(ReplaySteering, APressThatBeginsOffTheTrackLeavesTheReplayAlone) {
     Tick(LeftButton(true, middle, 686));
     EXPECT_EQ(replayLineNumber, 2u);
     Tick(LeftButton(false, middle, 686));
+}
+
+// Replays of one content from one start, straight and steered, to compare them at a line.
+class ChangingRecording : public ReplaySteering {
+protected:
+    void SetUp() override {
+        ReplaySteering::SetUp();
+        start = ReplaySnapshot::Capture();
+        startPose = FigurePose::Capture();
+    }
+    void BeginAgain(const std::string& path) {
+        if (recordingState == RecordingState::Replaying) EndReplay();
+        start.RestoreAt(tickNumber);  // the clock as it is: the ticks go on counting
+        startPose.Restore();
+        StartReplay(path);
+    }
+    // Where a straight replay of `content` is at `line`.
+    State StraightAt(const std::string& content, std::uint64_t line) {
+        WriteWholeFile("straight.txt", content);
+        BeginAgain("straight.txt");
+        while (replayLineNumber < line && recordingState == RecordingState::Replaying) Tick();
+        const State state = Now();
+        EndReplay();
+        return state;
+    }
+    static void ExpectSame(const State& got, const State& want, const std::string& what) {
+        EXPECT_TRUE(got.model == want.model) << "model, " << what;
+        EXPECT_TRUE(got.charts == want.charts) << "graphs, " << what;
+        EXPECT_TRUE(got.pose == want.pose) << "pose, " << what;
+    }
+
+    ReplaySnapshot start{};
+    FigurePose startPose{};
+};
+
+// A seek that takes several ticks (most of the file is not indexed yet) lands where the
+// straight replay is, its graphs' samples as old as that replay's.
+TEST_F(ChangingRecording, ASeekOverSeveralTicksLandsWhereTheStraightReplayIs) {
+    const std::string content = RandomRecording(11, 3 * ReplayTransport::kLinesAtStart);
+    constexpr std::uint64_t kTarget = 2 * ReplayTransport::kLinesAtStart + 77;
+    const State want = StraightAt(content, kTarget);
+    WriteWholeFile("long.txt", content);
+    BeginAgain("long.txt");
+    replayTransport.SeekTo(kTarget);
+    int ticks = 0;
+    for (; replayTransport.Seeking() && ticks < 100; ++ticks) Tick();
+    EXPECT_GT(ticks, 1);
+    ASSERT_EQ(replayLineNumber, kTarget);
+    ExpectSame(Now(), want, "after " + std::to_string(ticks) + " ticks");
+}
+
+// Lines appended while the replay plays are played and sought like the rest: a seek back
+// after the append lands where a straight replay of the grown file is, and the replay goes on.
+TEST_F(ChangingRecording, AFileAppendedToWhilePlayingIsSoughtInWhatItHoldsNow) {
+    const std::string first = RandomRecording(5, 600);
+    const std::string appended = RandomRecording(6, 600);
+    const State want = StraightAt(first + appended, 895);
+    WriteWholeFile("growing.txt", first);
+    BeginAgain("growing.txt");
+    for (int t = 0; t < 10; ++t) Tick();
+    {
+        std::ofstream more("growing.txt", std::ios::app);
+        more << appended;
+    }
+    Tick();
+    EXPECT_EQ(replayTransport.View().length, 1200u);
+    replayTransport.SeekTo(1194);  // 00:19.9
+    EXPECT_EQ(replayLineNumber, 1194u);
+    Tick(Keys({KeyCode::Left}));  // plays line 1195, then 5 s back
+    ASSERT_EQ(recordingState, RecordingState::Replaying);
+    EXPECT_EQ(replayLineNumber, 895u);
+    ExpectSame(Now(), want, "after the seek back");
+    EXPECT_EQ(ConsoleLines().back(), "Replay jumped from 00:19.9 to 00:14.9");
+}
+
+// A file truncated, rewritten in place or replaced under the replay is indexed anew, said
+// once, and the replay goes on from its line in the new content, or ends when that is shorter.
+TEST_F(ChangingRecording, AFileChangedUnderTheReplayIsIndexedAnewFromItsLine) {
+    const std::string before = RandomRecording(8, 900);
+    const std::string rewritten = RandomRecording(9, 900);
+    const struct {
+        const char* what;
+        bool replace;  // by another file renamed over it
+        std::string content;
+        bool goesOn;
+    } cases[] = {
+        {"rewritten in place", false, rewritten, true},
+        {"replaced by another file", true, rewritten, true},
+        {"truncated", false, before.substr(0, before.size() / 4), false},
+    };
+    const char* const kRebuilt = "The recording changed while it played; its index was rebuilt.";
+    for (const auto& c : cases) {
+        const State want = StraightAt(c.content, 301);
+        WriteWholeFile("changing.txt", before);
+        BeginAgain("changing.txt");
+        for (int t = 0; t < 300; ++t) Tick();
+        notices = Notices();
+        const std::size_t linesBefore = ConsoleLines().size();
+        if (c.replace) {
+            WriteWholeFile("replacement.txt", c.content);
+            std::filesystem::rename("replacement.txt", "changing.txt");
+        } else {
+            WriteWholeFile("changing.txt", c.content);
+        }
+        Tick();  // finds the change, and goes to line 300 of the new content
+        const std::vector<std::string> lines = ConsoleLines();
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(), kRebuilt), 1)
+            << c.what;
+        EXPECT_EQ(notices.Texts(), std::vector<std::string>{kRebuilt}) << c.what;
+        if (!c.goesOn) {
+            EXPECT_EQ(recordingState, RecordingState::Idle) << c.what;
+            EXPECT_EQ(lines.back(), "Replay jumped from 00:05.0 to " + ReplayClock(225)) << "ends as End does";
+            continue;
+        }
+        ASSERT_EQ(recordingState, RecordingState::Replaying) << c.what;
+        EXPECT_EQ(replayLineNumber, 300u) << c.what;
+        Tick();
+        ExpectSame(Now(), want, c.what);
+    }
 }
 
 }  // namespace

@@ -73,4 +73,35 @@ TEST(FaultReplaySource, AHugeLineDoesNotKeepAStopSignalWaiting) {
     EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
 }
 
+// End on thirty hours of recording (6,480,000 lines) indexes the file a bounded piece a tick
+// instead of all at once: a stop signal meanwhile ends the program as soon as ever.
+TEST(FaultReplaySource, EndOnTensOfHoursDoesNotKeepAStopSignalWaiting) {
+    TempDir dir;
+    constexpr std::size_t kLines = 30 * 3600 * 60;
+    std::string lines;
+    lines.reserve(kLines * 3);
+    for (std::size_t i = 0; i < kLines; ++i) lines += "x \n";
+    WriteWholeFile(dir.File("long.txt"), lines);
+    lines.clear();
+    WriteWholeFile(dir.File("input.txt"), "2 key 0xCF\n");  // End
+    ChildProcess program(BuildProgram("tarvane"),
+                         {"--headless", "--port", "none", "--replay", "long.txt", "--input", "input.txt", "--ticks",
+                          "100000"},
+                         dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 30.0))
+        << program.Output();
+    usleep(500 * 1000);  // End is under way: all of it would take seconds
+    const double signalled = MonotonicSeconds();
+    program.Signal(SIGTERM);
+    const ChildExit exit = program.Wait(20.0);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
+    EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
+    const std::vector<std::string> console = ReadLines(dir.File("consoleLog.txt"));
+    EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                            [](const std::string& line) { return line.starts_with("Replay jumped"); }),
+              0)
+        << "End landed already: the file is too short to show the fault";
+}
+
 }  // namespace
