@@ -71,7 +71,7 @@ void DecodeBytes() {
 void WriteCsvRows() {
     std::string error;
     if (!liveCsv.EndTick(error)) {
-        debugConsole->PrintLine("Could not write %s: %s", PathText(liveCsv.Path()).c_str(), error.c_str());
+        debugConsole->PrintLine("%s", PathMessage("Could not write ", liveCsv.Path(), ": " + error).c_str());
     }
 }
 

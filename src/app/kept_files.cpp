@@ -23,7 +23,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::string RefusalToReplace(const std::string& option, const std::string& path, const std::vector<KeptFile>& kept) {
     for (const KeptFile& file : kept) {
         if (!file.path.empty() && SameFile(path, file.path)) {
-            return option + " " + PathText(path) + " is " + file.what + "; it was left as it is";
+            return PathMessage(option + " ", path, " is " + file.what + "; it was left as it is");
         }
     }
     return {};

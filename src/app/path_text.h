@@ -2,6 +2,8 @@
 
 #include <string>
 
-// A path as a message shows it: a path of thousands of characters would push the reason after
-// it out of the message (and off the console's line), so its middle gives way to "...".
-std::string PathText(const std::string& path);
+// A message naming a path, `before` + path + `after`: the path whole when the message fits a
+// console line, as it almost always does. A path of thousands of characters would push the
+// reason after it off the line, so then the path's middle gives way to "...", as much of it
+// as the line needs.
+std::string PathMessage(const std::string& before, const std::string& path, const std::string& after);

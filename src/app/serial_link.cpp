@@ -106,7 +106,7 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
     } else {
         char errorText[16];
         serialPort.LastErrorText(errorText);
-        debugConsole->PrintLine("%s Configuration Error: %s", PathText(portName).c_str(), errorText);
+        debugConsole->PrintLine("%s", PathMessage("", portName, std::string(" Configuration Error: ") + errorText).c_str());
         ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
     }
     StartReaderIfOpen();

@@ -26,7 +26,7 @@ bool LiveCsv::Open(const std::string& name, const std::string& replayPath, std::
     if (!error.empty()) return false;
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        error = "cannot create " + PathText(name) + ": " + std::strerror(errno);
+        error = PathMessage("cannot create ", name, std::string(": ") + std::strerror(errno));
         return false;
     }
     writer = std::make_unique<QueuedWriter>(descriptor, kMostQueuedRows);
@@ -65,9 +65,10 @@ void LiveCsv::CountDropped(std::size_t tickRows) {
     droppedRows += tickRows;
     const std::string count = std::to_string(droppedRows);
     if (!dropping) {
-        debugConsole->PrintLine("The reader of %s is not keeping up: %s rows dropped so far, the file is incomplete",
-                                PathText(path).c_str(), count.c_str());
+        const std::string line = PathMessage("The reader of ", path,
+                                             " is not keeping up: " + count + " rows dropped so far, the file is incomplete");
+        debugConsole->PrintLine("%s", line.c_str());
     }
-    notices.Show(kDroppedNotice, PathText(path) + " is incomplete: " + count +
-                                     " rows dropped while its reader did not keep up");
+    notices.Show(kDroppedNotice,
+                 PathMessage("", path, " is incomplete: " + count + " rows dropped while its reader did not keep up"));
 }

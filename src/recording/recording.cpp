@@ -71,10 +71,10 @@ TakeReader takeReader;
 void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
     if (!takeReader.CopyInto(destination, reason)) {
-        Report(std::string("Could not save ") + kWorkingLogName + " to " + PathText(destination) + ": " + reason);
+        Report(PathMessage(std::string("Could not save ") + kWorkingLogName + " to ", destination, ": " + reason));
     } else if (!writeFailure.empty()) {
-        Report("Saved " + PathText(destination) + ", but it is incomplete: the recording could not all be written (" +
-               writeFailure + ")");
+        Report(PathMessage("Saved ", destination,
+                           ", but it is incomplete: the recording could not all be written (" + writeFailure + ")"));
     }
 }
 
@@ -213,7 +213,7 @@ void RunLogAction() {
 void StartReplay(const std::string& path) {
     notices.Clear(kActionNotice);
     if (!recordingFile.OpenRead(path.c_str())) {
-        Report("Could not open " + PathText(path) + ": " + recordingFile.OpenFailure());
+        Report(PathMessage("Could not open ", path, ": " + recordingFile.OpenFailure()));
     }
     recordingState = RecordingState::Replaying;
     replayFinished = false;

@@ -29,6 +29,9 @@ TEST(FaultReplaySource, WhatIsNoRegularFileIsRefusedInClearWords) {
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string longPath = dir.File(std::string(8100, 'p'));
+    const std::size_t kRoom = 8023 - std::size("Could not open ") - std::size(": File name too long") + 2 - 3;
+    std::string missingPath = dir.Path();
+    while (missingPath.size() < 1000) missingPath += "/" + std::string(200, 'm');
     struct Case {
         std::string path;
         std::string line;  // on the console
@@ -36,8 +39,12 @@ TEST(FaultReplaySource, WhatIsNoRegularFileIsRefusedInClearWords) {
     const Case cases[] = {
         {"/dev/zero", "Could not open /dev/zero: not a regular file"},
         {fifo, "Could not open " + fifo + ": not a regular file"},
-        // The middle of the path gives way to the reason.
-        {longPath, "Could not open " + longPath.substr(0, 200) + "..." + std::string(200, 'p') + ": File name too long"},
+        // A path far longer than a line: its middle gives way to the reason, the line as long as
+        // the console takes (8,023 characters).
+        {longPath, "Could not open " + longPath.substr(0, kRoom - kRoom / 2) + "..." + std::string(kRoom / 2, 'p') +
+                       ": File name too long"},
+        // One of a thousand characters leaves the line room: it stays whole.
+        {missingPath, "Could not open " + missingPath + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = ReplayChosenInTheDialog(dir, c.path);
