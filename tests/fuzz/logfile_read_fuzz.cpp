@@ -1,5 +1,6 @@
 // Random file contents replayed as a recording: every record holds at most 255 values, each
-// read takes at least one line, and the end, once found, stays. The record buffer is exactly
+// read takes at least one line, the end, once found, stays, and the lines before it are the
+// ones a kept take is said to hold. The record buffer is exactly
 // 256 bytes on the heap, so AddressSanitizer stops any write past it.
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "fuzz_check.h"
 #include "recording/logfile.h"
+#include "recording/take_rotation.h"
 #include "temp_file.h"
 
 namespace {
@@ -34,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(reads <= newlines + 2, "every read takes a line");
     }
     FuzzCheck(logFile.ReadRecord(buffer.get()) == 0 && logFile.AtEnd(), "the end stays");
+    FuzzCheck(RecordedLines(recording.path) == reads - 1, "a take's length counts the lines a replay plays");
     return 0;
 }
