@@ -55,6 +55,21 @@ TEST(FaultReplaySource, WhatIsNoRegularFileIsRefusedInClearWords) {
     }
 }
 
+// SIGTERM `millisecondsIn` after the first tick ends the program within a second.
+void ExpectAPromptStop(ChildProcess& program, const TempDir& dir, int millisecondsIn) {
+    // Start-up's lines reach the console copy at the end of the first tick; a loaded machine may
+    // take a while to get there, and only the stop below is held to a bound.
+    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 30.0))
+        << program.Output();
+    usleep(static_cast<useconds_t>(millisecondsIn) * 1000);
+    const double signalled = MonotonicSeconds();
+    program.Signal(SIGTERM);
+    const ChildExit exit = program.Wait(20.0);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
+    EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
+}
+
 // 3 GiB that take no disk space, all one line: read a few megabytes a tick, so a stop signal
 // ends the program as soon as it would without the replay.
 TEST(FaultReplaySource, AHugeLineDoesNotKeepAStopSignalWaiting) {
@@ -67,17 +82,7 @@ TEST(FaultReplaySource, AHugeLineDoesNotKeepAStopSignalWaiting) {
     ChildProcess program(BuildProgram("tarvane"),
                          {"--headless", "--port", "/dev/no-such-port", "--replay", huge, "--ticks", "100000"},
                          dir.Path());
-    // Start-up's lines reach the console copy at the end of the first tick; a loaded machine may
-    // take a while to get there, and only the stop below is held to a bound.
-    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 30.0))
-        << program.Output();
-    usleep(300 * 1000);  // well into the line
-    const double signalled = MonotonicSeconds();
-    program.Signal(SIGTERM);
-    const ChildExit exit = program.Wait(10.0);
-    ASSERT_FALSE(exit.timedOut);
-    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
-    EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
+    ExpectAPromptStop(program, dir, 300);  // well into the line
 }
 
 // End on thirty hours of recording (6,480,000 lines) indexes the file a bounded piece a tick
@@ -95,15 +100,7 @@ TEST(FaultReplaySource, EndOnTensOfHoursDoesNotKeepAStopSignalWaiting) {
                          {"--headless", "--port", "none", "--replay", "long.txt", "--input", "input.txt", "--ticks",
                           "100000"},
                          dir.Path());
-    ASSERT_TRUE(WaitUntil([&] { return ReadLines(dir.File("consoleLog.txt")).size() >= 3; }, 30.0))
-        << program.Output();
-    usleep(500 * 1000);  // End is under way: all of it would take seconds
-    const double signalled = MonotonicSeconds();
-    program.Signal(SIGTERM);
-    const ChildExit exit = program.Wait(20.0);
-    ASSERT_FALSE(exit.timedOut);
-    EXPECT_EQ(exit.exitStatus, 0) << program.Output();
-    EXPECT_LT(MonotonicSeconds() - signalled, 1.0);
+    ExpectAPromptStop(program, dir, 500);  // End is under way: all of it would take seconds
     const std::vector<std::string> console = ReadLines(dir.File("consoleLog.txt"));
     EXPECT_EQ(std::count_if(console.begin(), console.end(),
                             [](const std::string& line) { return line.starts_with("Replay jumped"); }),
