@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "app/app_options.h"
@@ -115,7 +116,11 @@ bool KeepPreviousTake() {
     std::string reason;
     const std::string keptName = KeptTakeName(kWorkingLogName, 1);
     if (!KeepTakeAside(kWorkingLogName, reason)) {
-        Report("Could not keep the previous take as " + keptName + " (" + reason + "), so it was not started over");
+        // Where the working file could not be written either, that is what stops a new take.
+        const std::ofstream writable(kWorkingLogName, std::ios::app);
+        Report(writable ? "Could not keep the previous take as " + keptName + " (" + reason +
+                              "), so it was not started over"
+                        : std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
         return false;
     }
     Report("The previous take (" + TakeLength(lines) + ") is kept as " + keptName);
