@@ -26,7 +26,8 @@ int ExportThreads::DefaultWorkers() {
 }
 
 ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
-                             const ExportProgress& progress, const ExportThreads& threads) {
+                             const ExportProgress& progress, const ExportThreads& threads,
+                             std::span<const Mark> marks) {
     ExportResult result;
     LogFile recording;
     if (!OpenRecording(recordingPath, recording, result)) return result;
@@ -35,9 +36,11 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
     // The figure is posed where the rows are formatted: its pose depends on nothing but the
     // frame's arm angles.
     RecordingSteps steps;
-    steps.frame = [&rows, &result](const SensorFrame& frame, const MotionChain& chain) {
-        rows.Add(CsvRowOfArm(static_cast<std::uint64_t>(result.frames),
-                             static_cast<std::uint64_t>(result.records), frame, chain.upper, chain.lower));
+    steps.frame = [&rows, &result, marks](const SensorFrame& frame, const MotionChain& chain) {
+        const auto record = static_cast<std::uint64_t>(result.records);
+        CsvRow row = CsvRowOfArm(static_cast<std::uint64_t>(result.frames), record, frame, chain.upper, chain.lower);
+        row.segment = SegmentOf(marks, record);
+        rows.Add(row);
     };
     // After a failed write the rest would be lost anyway.
     steps.stop = [&rows] { return rows.Failed(); };

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
+
+#include "analysis/marks.h"
 
 // Replays a recording file through the program's own decoding and motion model, as fast as
 // it can, and writes one CSV row per decoded frame.
@@ -32,6 +35,7 @@ struct ExportThreads {
 // the bytes of the recording read so far.
 using ExportProgress = std::function<void(long frames, std::uint64_t bytesRead)>;
 
+// Each row's segment counts the marks at or before its line (`marks` in line order).
 ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
                              const ExportProgress& progress = {},
-                             const ExportThreads& threads = {});
+                             const ExportThreads& threads = {}, std::span<const Mark> marks = {});

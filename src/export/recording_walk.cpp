@@ -29,6 +29,7 @@ void WalkRecording(LogFile& recording, const RecordingSteps& steps, const Export
             continue;
         }
         ++result.records;
+        if (steps.values) steps.values(line);
         for (std::uint8_t byte : line) {
             if (!decoder.Feed(byte, frame)) continue;
             chain.Take(frame);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "export/motion_chain.h"
@@ -11,6 +13,8 @@
 // Replays a recording's lines through the decoder and the program's chain of segments, as
 // the exports do, counting its frames and lines in `result`.
 struct RecordingSteps {
+    // Before each line's frames, the line's values.
+    std::function<void(std::span<const std::uint8_t>)> values;
     // After each decoded frame has moved the chain.
     std::function<void(const SensorFrame&, const MotionChain&)> frame;
     // After each line, once its frames are done.
