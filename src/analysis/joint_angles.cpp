@@ -46,7 +46,8 @@ JointAngles JointAnglesOf(const Figure& figure) {
     angles.elbowFlexion = DegreesBetween(upper, lower);
     angles.shoulderElevation = DegreesBetween(upper, {0.0, 0.0, -1.0});
     if (angles.shoulderElevation >= kLeastElevationWithPlane) {
-        angles.shoulderPlane = std::atan2(-upper.x, -upper.y) * kDegreesPerRadian;
+        // + 0.0 makes a plane of -0 (straight forward, a hair inwards) read 0.
+        angles.shoulderPlane = std::atan2(-upper.x, -upper.y) * kDegreesPerRadian + 0.0;
     }
     angles.forearmRotation = static_cast<double>(figure.elbowPsi) * kDegreesPerRadian;
     return angles;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <limits>
+#include <cstring>
 
 #include "sensor/frame_decoder.h"
 #include "sensor/frame_encoder.h"
@@ -27,6 +29,8 @@ const std::string kRestFrame = "1 236 236 232 236 236 232 174 176 ";
 const std::string kRestRowMiddle =
     "748,748,1000,748,748,1000,0,0,0,30,0,0,0,252,0,0,0,1.57079637,0,0.000152110908,150,0,"
     "-1.57079506,0,-1.57079506,0,";
+// After time_s: the arm straight forward, as the figure's float geometry has it, in segment 0.
+const std::string kRestRowEnd = ",1.24894911e-06,89.9999313,0,0,0\n";
 
 std::string Export(const TempDir& dir, const std::string& recording, ExportResult& result) {
     WriteWholeFile(dir.File("rec.txt"), recording);
@@ -42,7 +46,7 @@ TEST(RecordingExport, WritesTheHeaderAndOneRowPerFrame) {
     const std::string csv = Export(dir, kRestFrame + "\n" + kRestFrame + "\n", result);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.frames, 2);
-    EXPECT_EQ(csv, std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0\n" + "2,2," + kRestRowMiddle + "0.0166666667\n");
+    EXPECT_EQ(csv, std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0" + kRestRowEnd + "2,2," + kRestRowMiddle + "0.0166666667" + kRestRowEnd);
 }
 
 TEST(RecordingExport, NamesTheLineThatCompletedEachFrameAndStopsAtAnEmptyLine) {
@@ -52,7 +56,7 @@ TEST(RecordingExport, NamesTheLineThatCompletedEachFrameAndStopsAtAnEmptyLine) {
         dir, "1 236 236 232 236 \nno numbers here\n236 232 174 176 \n\n" + kRestFrame + "\n", result);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.records, 3);
-    EXPECT_EQ(csv, std::string(kCsvHeader) + "1,3," + kRestRowMiddle + "0.0333333333\n");
+    EXPECT_EQ(csv, std::string(kCsvHeader) + "1,3," + kRestRowMiddle + "0.0333333333" + kRestRowEnd);
 }
 
 TEST(RecordingExport, AMissingRecordingIsAClearFailure) {
@@ -70,7 +74,7 @@ TEST(RecordingExport, WritesToTheNamedFile) {
     const ProcessResult run =
         RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "out.csv"}, dir.Path());
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(ReadWholeFile(dir.File("out.csv")), std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("out.csv")), std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0" + kRestRowEnd);
 }
 
 // Frames of wandering readings, split over lines of random lengths, with now and then a
@@ -154,15 +158,34 @@ TEST(RecordingExport, ReportsProgressWhileReadingALongLineAndReadsOn) {
     EXPECT_LE(reports.back().second, static_cast<std::uint64_t>(kLongLine) + 40);
 }
 
-TEST(RecordingExport, TimeIsTheLineCountedFromZeroInSixtiethsOfASecond) {
-    for (std::uint64_t record : {1ull, 2ull, 61ull, 216001ull, 1ull << 40, ~0ull}) {
+// time_s, the four joint angles and the segment close the row, the doubles as "%.9g".
+TEST(RecordingExport, TimeAnglesAndSegmentCloseTheRow) {
+    struct Case {
+        std::uint64_t record;
+        JointAngles angles;
+        std::uint64_t segment;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {{1, {}, 0},
+                          {2, {90, 45.5, -30.25, 1e-7}, 1},
+                          {61, {179.99999999, 0.01, 180, -359.123456789}, 12},
+                          {216001, {nan, -nan, 1e300, -1.23456789e-300}, 1ull << 40},
+                          {1ull << 40, {}, 3},
+                          {~0ull, {-1e300, -1e300, -1e300, -1e300}, ~0ull}};
+    for (const Case& c : cases) {
         CsvRow row;
-        row.record = record;
+        row.record = c.record;
+        row.angles = c.angles;
+        row.segment = c.segment;
         char text[kLongestCsvRow];
         const std::string line(text, FormatCsvRow(row, text));
-        char expected[64];
-        std::snprintf(expected, sizeof(expected), ",%.9g\n", static_cast<double>(record - 1) / 60.0);
-        EXPECT_EQ(line.substr(line.rfind(',')), expected) << record;
+        char expected[256];
+        std::snprintf(expected, sizeof(expected), ",%.9g,%.9g,%.9g,%.9g,%.9g,%llu\n",
+                      static_cast<double>(c.record - 1) / 60.0, c.angles.elbowFlexion, c.angles.shoulderElevation,
+                      c.angles.shoulderPlane, c.angles.forearmRotation, static_cast<unsigned long long>(c.segment));
+        ASSERT_GT(line.size(), std::strlen(expected));
+        EXPECT_EQ(line.substr(line.size() - std::strlen(expected)), expected) << c.record;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 33) << line;
     }
 }
 
@@ -230,7 +253,7 @@ TEST(RecordingExport, WritesThroughALinkIntoItsTargetAndKeepsTheTargetsMode) {
         RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "out.csv"}, dir.Path());
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.csv")));
-    EXPECT_EQ(ReadWholeFile(dir.File("target.csv")), std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("target.csv")), std::string(kCsvHeader) + "1,1," + kRestRowMiddle + "0" + kRestRowEnd);
     struct stat target {};
     ASSERT_EQ(stat(dir.File("target.csv").c_str(), &target), 0);
     EXPECT_EQ(target.st_mode & 0777, 0640u);
@@ -244,6 +267,35 @@ TEST(RecordingExport, AWriteThatFailsIsReportedWithItsReason) {
         RunProcess(BuildProgram("tarvane-export"), {"rec.txt", "-o", "/dev/full"}, dir.Path());
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.output, "tarvane-export: cannot write the CSV: No space left on device\n");
+}
+
+// The rows' segment column: the marks beside the recording, or those named with --marks.
+TEST(RecordingExport, RowsCountTheMarksAtOrBeforeTheirLine) {
+    TempDir dir;
+    std::string recording;
+    for (int line = 0; line < 6; ++line) recording += kRestFrame + "\n";
+    WriteWholeFile(dir.File("rec.txt"), recording);
+    auto segments = [&dir](const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {"rec.txt", "-o", "out.csv"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const ProcessResult run = RunProcess(BuildProgram("tarvane-export"), arguments, dir.Path());
+        std::string column;
+        for (const std::string& row : ReadLines(dir.File("out.csv"))) column += row.substr(row.rfind(',') + 1);
+        return run.output + column;
+    };
+    EXPECT_EQ(segments({}), "segment000000");
+    WriteWholeFile(dir.File("rec.txt.marks"), "# edited\n3 lifted\n5 pain\n5 again\n");
+    EXPECT_EQ(segments({}), "segment001133");
+    WriteWholeFile(dir.File("other.marks"), "2 elsewhere\nnot a mark\n");
+    EXPECT_EQ(segments({"--marks", "other.marks"}),
+              "tarvane-export: other.marks: line 2 is not a line number and a label, so ignored\nsegment011111");
+    EXPECT_EQ(segments({"--marks", "missing.marks"}),
+              "tarvane-export: cannot read the marks missing.marks: No such file or directory\nsegment011111")
+        << "a marks file named that is not there stops the export";
+    std::filesystem::remove(dir.File("rec.txt.marks"));
+    std::filesystem::create_directory(dir.File("rec.txt.marks"));
+    EXPECT_EQ(segments({}), "tarvane-export: cannot read the marks rec.txt.marks: not a regular file; the rows count no "
+                            "marks\nsegment000000");
 }
 
 }  // namespace
