@@ -9,7 +9,7 @@
 #include <memory>
 #include <system_error>
 
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 namespace {
 

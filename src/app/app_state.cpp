@@ -42,6 +42,7 @@ RecordingState recordingState = RecordingState::Idle;
 bool replayFinished = false;
 std::uint64_t replayLineNumber = 0;
 std::uint64_t replayFrameNumber = 0;
+std::uint64_t recordedLineCount = 0;
 std::uint64_t tickNumber = 0;
 std::uint64_t liveFrameNumber = 0;
 bool graphsHidden = true;

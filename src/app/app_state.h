@@ -77,6 +77,8 @@ extern bool replayFinished;
 // first) and the frames decoded from the recording so far, both as a straight replay counts them.
 extern std::uint64_t replayLineNumber;
 extern std::uint64_t replayFrameNumber;
+// The lines written to the recording in progress.
+extern std::uint64_t recordedLineCount;
 // The ticks run since start, this one included (1 = the first), and the frames decoded from the
 // port since start, replays left out.
 extern std::uint64_t tickNumber;

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 #include "app/callbacks.h"
+#include "app/joint_panel.h"
 #include "app/live_freeze.h"
 #include "app/readouts.h"
 #include "console.h"
@@ -8,8 +9,10 @@
 #include "model/lower_arm.h"
 #include "model/segment.h"
 #include "recording/replay_transport.h"
+#include "recording/session_marks.h"
 #include "ui/button.h"
 #include "ui/graph.h"
+#include "ui/transport_marks.h"
 
 namespace {
 
@@ -60,7 +63,11 @@ void GameDraw() {
     DrawStatusLine(draw);
     DrawReadouts(liveFreeze.ShownNumbers(*lowerArmSegment));
     draw.EndScene();
-    if (recordingState == RecordingState::Replaying) DrawTransportBar(draw, replayTransport.View());
+    if (jointPanelShown) DrawJointPanel(liveFreeze.ShownAngles(*figure));
+    if (recordingState == RecordingState::Replaying) {
+        DrawTransportBar(draw, replayTransport.View());
+        DrawTransportMarks(draw, replayTransport.View(), sessionMarks.Marks(), GameX.MouseX(), GameX.MouseY());
+    }
     liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
     debugConsole->Draw();

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/frame_step.h"
+#include "app/joint_panel.h"
 #include "app/live_freeze.h"
 #include "app/path_text.h"
 #include "app/serial_link.h"
@@ -16,6 +17,7 @@
 #include "model/upper_arm.h"
 #include "recording/recording.h"
 #include "recording/replay_transport.h"
+#include "recording/session_marks.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 
@@ -55,7 +57,9 @@ void HandleFrame() {
 void AddCsvRow(bool replaying) {
     const std::uint64_t frame = replaying ? replayFrameNumber : liveFrameNumber;
     const std::uint64_t record = replaying ? replayLineNumber : tickNumber;
-    liveCsv.Add(CsvRowOf(frame, record, sensorFrame, *upperArmSegment, *lowerArmSegment, *figure));
+    CsvRow row = CsvRowOf(frame, record, sensorFrame, *upperArmSegment, *lowerArmSegment, *figure);
+    row.segment = sessionMarks.SegmentNow();
+    liveCsv.Add(row);
 }
 
 void DecodeBytes() {
@@ -135,7 +139,9 @@ void AnswerKeys() {
     // a transport key can end the replay.
     const bool replaying = recordingState == RecordingState::Replaying;
     replayTransport.AnswerKeys();
+    AnswerMarkKeys();
     if (GameX.KeyPressed(KeyCode::Grave)) debugConsole->ToggleVisible();
+    if (GameX.KeyPressed(KeyCode::G)) jointPanelShown = !jointPanelShown;
     if (GameX.KeyPressed(KeyCode::Digit0)) graphsHidden = !graphsHidden;
     const auto graphs = GraphsInOrder();
     if (GameX.KeyPressed(KeyCode::Space) && !replaying) {

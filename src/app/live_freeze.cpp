@@ -22,6 +22,7 @@ void LiveFreeze::Toggle(const std::array<Graph*, 12>& live, const LowerArm& arm,
     graphs.clear();
     for (const Graph* graph : live) graphs.push_back(*graph);
     numbers = ArmNumbersOf(arm);
+    angles = JointAnglesOf(figure);
     pose = FigurePose::Of(figure);
 }
 
@@ -41,6 +42,10 @@ std::array<const Graph*, 12> LiveFreeze::ShownGraphs(const std::array<Graph*, 12
 
 ArmNumbers LiveFreeze::ShownNumbers(const LowerArm& live) const {
     return frozen ? numbers : ArmNumbersOf(live);
+}
+
+JointAngles LiveFreeze::ShownAngles(const Figure& live) const {
+    return frozen ? angles : JointAnglesOf(live);
 }
 
 void LiveFreeze::DrawFigure(Figure& live) const {

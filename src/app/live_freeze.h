@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "analysis/joint_angles.h"
 #include "app/readouts.h"
 #include "model/figure.h"
 #include "recording/replay_snapshot.h"
@@ -24,6 +25,7 @@ public:
     // graphs are switched, and their samples age, as the live ones.
     std::array<const Graph*, 12> ShownGraphs(const std::array<Graph*, 12>& live);
     ArmNumbers ShownNumbers(const LowerArm& live) const;
+    JointAngles ShownAngles(const Figure& live) const;
     void DrawFigure(Figure& live) const;
     // The "paused" marker, where a replay's transport bar would be.
     void DrawMarker(Renderer& draw) const;
@@ -32,6 +34,7 @@ private:
     bool frozen = false;
     std::vector<Graph> graphs;
     ArmNumbers numbers;
+    JointAngles angles;
     FigurePose pose{};  // put into the figure for the drawing
 };
 

@@ -14,6 +14,7 @@
 #include "recording/replay_transport.h"
 #include "recording/take_reader.h"
 #include "recording/take_rotation.h"
+#include "recording/session_marks.h"
 #include "ui/button.h"
 
 const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
@@ -73,7 +74,10 @@ void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
     if (!takeReader.CopyInto(destination, reason)) {
         Report(PathMessage(std::string("Could not save ") + kWorkingLogName + " to ", destination, ": " + reason));
-    } else if (!writeFailure.empty()) {
+        return;
+    }
+    sessionMarks.SaveBeside(destination);
+    if (!writeFailure.empty()) {
         Report(PathMessage("Saved ", destination,
                            ", but it is incomplete: the recording could not all be written (" + writeFailure + ")"));
     }
@@ -165,6 +169,7 @@ void EndReplay() {
     startLogButton->Enable();
     runLogButton->Enable();
     replayTransport.End();
+    sessionMarks.Finish();
 }
 
 void RecordStep() {
@@ -174,6 +179,7 @@ void RecordStep() {
         written = recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i])) && written;
     }
     written = recordingFile.Write("\n") && written;
+    ++recordedLineCount;
     if (!written) NoteWriteFailure();
 }
 
@@ -192,8 +198,11 @@ void StartLogAction() {
         recordingFile.Close();
         recordingState = RecordingState::Idle;
         saveLogButton->Disable();
+        sessionMarks.Finish();
         return;
     }
+    recordedLineCount = 0;
+    sessionMarks.StartRecording();
     recordingState = RecordingState::Recording;
     replayFinished = false;
     saveLogButton->Enable();
@@ -208,6 +217,7 @@ void SaveLogAction() {
     saveLogButton->Disable();
     SaveWorkingFileAs(fileDialog.fileName);
     takeReader.Close();
+    sessionMarks.Finish();
     ForgetWriteFailure();
 }
 
@@ -224,6 +234,7 @@ void StartReplay(const std::string& path) {
     replayFinished = false;
     replayLineNumber = 0;
     replayFrameNumber = 0;
+    sessionMarks.StartReplay(path);
     startLogButton->Disable();
     saveLogButton->Disable();
     runLogButton->Disable();

@@ -37,9 +37,7 @@ void DrawTrack(Renderer& draw, const TransportView& view) {
     using namespace TransportBar;
     const int middle = (kTop + kBottom) / 2;
     draw.FillRect(kTrackColor, kTrackLeft, middle - 1, kTrackRight, middle + 1);
-    const std::uint64_t position = std::min(view.position, view.length);
-    const auto span = static_cast<std::uint64_t>(kTrackRight - kTrackLeft);
-    const int x = kTrackLeft + (view.length == 0 ? 0 : static_cast<int>(position * span / view.length));
+    const int x = XAt(view.position, view.length);
     draw.FillRect(kMarkerColor, x - 1, kTop + 3, x + 1, kBottom - 3);
 }
 
@@ -55,6 +53,11 @@ std::uint64_t TransportBar::LineAt(int x, std::uint64_t length) {
     const auto span = static_cast<std::uint64_t>(kTrackRight - kTrackLeft);
     // Rounded to the nearest line; the product fits for any recording a disk can hold.
     return (offset * length + span / 2) / span;
+}
+
+int TransportBar::XAt(std::uint64_t position, std::uint64_t length) {
+    const auto span = static_cast<std::uint64_t>(kTrackRight - kTrackLeft);
+    return kTrackLeft + (length == 0 ? 0 : static_cast<int>(std::min(position, length) * span / length));
 }
 
 std::string ReplayClock(std::uint64_t lines) {

@@ -29,6 +29,8 @@ constexpr int kTrackRight = 130;
 bool OnTrack(int x, int y);
 // The line of `length` that a pointer at x on the track points at; the ends are 0 and length.
 std::uint64_t LineAt(int x, std::uint64_t length);
+// Where on the track `position` of `length` lies; a position past the length lies at its end.
+int XAt(std::uint64_t position, std::uint64_t length);
 }  // namespace TransportBar
 
 // A time in a recording, one line a sixtieth of a second, as "mm:ss.s" (tenths cut, not
