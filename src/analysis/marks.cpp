@@ -39,6 +39,57 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The whole text of a marks file; a missing one reads as empty with `found` false.
+bool ReadMarksText(const std::string& marksPath, std::string& text, bool& found, std::string& error) {
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(marksPath, statusError);
+    found = status.type() != std::filesystem::file_type::not_found;
+    if (!found) return true;
+    if (statusError) {
+        error = statusError.message();
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = "not a regular file";
+        return false;
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(marksPath.c_str(), "rb"));
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char piece[1 << 16];
+    std::size_t size = 0;
+    while ((size = std::fread(piece, 1, sizeof(piece), file.get())) > 0) {
+        text.append(piece, size);
+        if (text.size() > kLargestMarksFile) {
+            error = "larger than 64 MiB, so not a marks file";
+            return false;
+        }
+    }
+    if (std::ferror(file.get()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteMarksText(const std::string& marksPath, const std::string& text, std::string& reason) {
+    FileBeside file;
+    if (!file.Open(marksPath, reason)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return file.PutInPlace(reason);
+}
+
+constexpr const char* kMarksHeader =
+    "# line label: the recording's line each mark precedes (1 = the first), then its label\n";
+
+std::string MarkLine(const Mark& mark) { return std::to_string(mark.line) + " " + mark.label + "\n"; }
+
 }  // namespace
 
 std::string MarksPathOf(const std::string& recordingPath) { return recordingPath + ".marks"; }
@@ -68,53 +119,30 @@ MarksRead ParseMarks(std::string_view text) {
 }
 
 MarksRead ReadMarks(const std::string& marksPath) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(marksPath, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
     MarksRead failed;
-    failed.found = true;
-    if (error) {
-        failed.error = error.message();
-        return failed;
-    }
-    if (status.type() != std::filesystem::file_type::regular) {
-        failed.error = "not a regular file";
-        return failed;
-    }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(marksPath.c_str(), "rb"));
-    if (file == nullptr) {
-        failed.error = std::strerror(errno);
-        return failed;
-    }
-    std::string text(kLargestMarksFile + 1, '\0');
-    const std::size_t size = std::fread(text.data(), 1, text.size(), file.get());
-    if (std::ferror(file.get()) != 0) {
-        failed.error = std::strerror(errno);
-        return failed;
-    }
-    if (size > kLargestMarksFile) {
-        failed.error = "larger than 64 MiB, so not a marks file";
-        return failed;
-    }
-    text.resize(size);
+    std::string text;
+    if (!ReadMarksText(marksPath, text, failed.found, failed.error)) return failed;
+    if (!failed.found) return failed;
     return ParseMarks(text);
 }
 
 std::string MarksText(std::span<const Mark> marks) {
-    std::string text = "# line label: the recording's line each mark precedes (1 = the first), then its label\n";
-    for (const Mark& mark : marks) text += std::to_string(mark.line) + " " + mark.label + "\n";
+    std::string text = kMarksHeader;
+    for (const Mark& mark : marks) text += MarkLine(mark);
     return text;
 }
 
 bool WriteMarks(const std::string& marksPath, std::span<const Mark> marks, std::string& reason) {
-    FileBeside file;
-    if (!file.Open(marksPath, reason)) return false;
-    const std::string text = MarksText(marks);
-    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return file.PutInPlace(reason);
+    return WriteMarksText(marksPath, MarksText(marks), reason);
+}
+
+bool AppendMark(const std::string& marksPath, const Mark& mark, std::string& reason) {
+    std::string text;
+    bool found = false;
+    if (!ReadMarksText(marksPath, text, found, reason)) return false;
+    if (!found) text = kMarksHeader;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return WriteMarksText(marksPath, text + MarkLine(mark), reason);
 }
 
 std::uint64_t SegmentOf(std::span<const Mark> marks, std::uint64_t line) {

@@ -38,6 +38,9 @@ MarksRead ReadMarks(const std::string& marksPath);
 std::string MarksText(std::span<const Mark> marks);
 // Writes the marks file beside its target and renames it into place; false with the reason.
 bool WriteMarks(const std::string& marksPath, std::span<const Mark> marks, std::string& reason);
+// Adds one mark at the end of the file as it is now, keeping every line a person wrote there
+// (written beside and renamed too); a missing file is begun.
+bool AppendMark(const std::string& marksPath, const Mark& mark, std::string& reason);
 
 // The recording's segment that a line lies in: the number of marks at or before it, 0 before
 // the first. `marks` in line order.

@@ -9,6 +9,7 @@
 #include "app/path_text.h"
 #include "console.h"
 #include "engine/gamex.h"
+#include "export/file_beside.h"
 #include "recording/recording.h"
 #include "recording/replay_transport.h"
 #include "ui/transport_bar.h"
@@ -85,16 +86,11 @@ void SessionMarks::PlaceNow() {
     }
     const auto after = std::upper_bound(marks.begin(), marks.end(), mark.line,
                                         [](std::uint64_t line, const Mark& m) { return line < m.line; });
-    marks.insert(after, std::move(mark));
-    Write();
-}
-
-void SessionMarks::Write() {
-    if (filePath.empty()) return;
     std::string reason;
-    if (!WriteMarks(filePath, marks, reason)) {
+    if (!filePath.empty() && !AppendMark(filePath, mark, reason)) {
         debugConsole->PrintLine("Could not write %s: %s", PathText(filePath).c_str(), reason.c_str());
     }
+    marks.insert(after, std::move(mark));
 }
 
 void SessionMarks::SaveBeside(const std::string& destination) {
@@ -103,8 +99,12 @@ void SessionMarks::SaveBeside(const std::string& destination) {
         RemoveMarksFile(target);
         return;
     }
+    // The file as it is, with whatever a person changed in it meanwhile; the marks as placed
+    // when it could not be written.
     std::string reason;
-    if (!WriteMarks(target, marks, reason)) {
+    std::error_code error;
+    const bool copied = std::filesystem::is_regular_file(filePath, error) && CopyIntoPlace(filePath, target, reason);
+    if (!copied && !WriteMarks(target, marks, reason)) {
         debugConsole->PrintLine("Could not save the marks to %s: %s", PathText(target).c_str(), reason.c_str());
     }
 }

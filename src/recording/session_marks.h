@@ -35,8 +35,6 @@ public:
     bool PreviousStop(std::uint64_t position, std::uint64_t& stop) const;
 
 private:
-    void Write();
-
     std::vector<Mark> marks;
     std::string filePath;  // empty: kept nowhere
 };

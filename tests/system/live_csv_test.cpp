@@ -112,6 +112,9 @@ TEST(LiveCsv, LiveRowsCarryTheFrameCountAndTheTickOfTheRun) {
     ASSERT_EQ(live.size(), frames.size() + 1);
     ASSERT_EQ(exported.size(), live.size());
     EXPECT_EQ(live[0], exported[0]);
+    const std::vector<std::string> header = Fields(live[0]);
+    const auto time = static_cast<std::size_t>(std::find(header.begin(), header.end(), "time_s") - header.begin());
+    ASSERT_LT(time, header.size());
     long previousTick = 1;
     for (std::size_t row = 1; row < live.size(); ++row) {
         std::vector<std::string> fields = Fields(live[row]);
@@ -124,9 +127,11 @@ TEST(LiveCsv, LiveRowsCarryTheFrameCountAndTheTickOfTheRun) {
         previousTick = tick;
         char seconds[32];
         std::snprintf(seconds, sizeof(seconds), "%.9g", static_cast<double>(tick - 1) / 60.0);
-        EXPECT_EQ(fields.back(), seconds);
-        EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end() - 1),
-                  std::vector<std::string>(expected.begin() + 2, expected.end() - 1))
+        EXPECT_EQ(fields[time], seconds);
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(time));
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(time));
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end()),
+                  std::vector<std::string>(expected.begin() + 2, expected.end()))
             << "row " << row;
     }
 }
