@@ -45,6 +45,10 @@ void RemoveMarksFile(const std::string& path) {
     }
 }
 
+// A mark passed less than half a second ago is not the previous one: B pressed again and
+// again goes back from mark to mark while the replay plays on.
+constexpr std::uint64_t kJustPassed = 30;
+
 bool Replaying() { return recordingState == RecordingState::Replaying; }
 
 // A mark before line L is where L - 1 lines have been played.
@@ -121,8 +125,8 @@ bool SessionMarks::NextStop(std::uint64_t position, std::uint64_t& stop) const {
 }
 
 bool SessionMarks::PreviousStop(std::uint64_t position, std::uint64_t& stop) const {
-    const auto previous =
-        std::find_if(marks.rbegin(), marks.rend(), [position](const Mark& m) { return StopOf(m) < position; });
+    const auto previous = std::find_if(marks.rbegin(), marks.rend(),
+                                       [position](const Mark& m) { return StopOf(m) + kJustPassed < position; });
     if (previous == marks.rend()) return false;
     stop = StopOf(*previous);
     return true;

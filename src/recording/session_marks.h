@@ -30,7 +30,7 @@ public:
     // The segment that the present moment of the session lies in.
     std::uint64_t SegmentNow() const;
     // Where the replay stops for the next or the previous mark from `position` (lines played),
-    // or false when there is none.
+    // or false when there is none. The previous one is half a second back at least.
     bool NextStop(std::uint64_t position, std::uint64_t& stop) const;
     bool PreviousStop(std::uint64_t position, std::uint64_t& stop) const;
 

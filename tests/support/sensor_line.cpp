@@ -66,9 +66,6 @@ std::string FrameConsoleLine(const SensorReadings& readings) {
     return line;
 }
 
-namespace {
-
-// A line of six readings as the program prints a frame.
 bool IsFrameLine(const std::string& line) {
     double v[6];
     if (std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf, %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
@@ -78,8 +75,6 @@ bool IsFrameLine(const std::string& line) {
     std::snprintf(again, sizeof(again), "%f, %f, %f, %f, %f, %f", v[0], v[1], v[2], v[3], v[4], v[5]);
     return line == again;
 }
-
-}  // namespace
 
 std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console) {
     std::vector<std::string> frames;

@@ -35,6 +35,8 @@ private:
 std::vector<std::uint8_t> FrameBytes(const std::vector<SensorReadings>& frames);
 // The console line the program prints for a frame of these readings.
 std::string FrameConsoleLine(const SensorReadings& readings);
+// Whether a console line is one the program prints for a frame.
+bool IsFrameLine(const std::string& line);
 // The frame lines of a console copy, in order.
 std::vector<std::string> FrameLinesOf(const std::vector<std::string>& console);
 // Waits until the console copy at `consolePath` shows `count` frame lines in all. The copy
