@@ -103,8 +103,8 @@ MarksRead ParseMarks(std::string_view text) {
         std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         ++number;
-        // Lines edited on another system end in CR LF.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Lines edited on another system end in CR LF; no label ends in CR.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (IsBlank(line) || line.front() == '#') continue;
         Mark mark;
         if (ParseMarkLine(line, mark)) {
