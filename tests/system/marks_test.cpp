@@ -79,10 +79,10 @@ TEST(Marks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStartsWithNo
 TEST(Marks, AMarkWhileRecordingPrecedesTheNextLineRecorded) {
     SensorLine sensor;
     TempDir dir;
-    WriteWholeFile(dir.File("input.txt"), Click(1, kStartLog) + Key(90, "0x32") + "300 dialog " +
-                                              dir.File("saved.txt") + "\n" + Click(300, kSaveLog));
+    WriteWholeFile(dir.File("input.txt"), Click(1, kStartLog) + Key(45, "0x32") + "150 dialog " +
+                                              dir.File("saved.txt") + "\n" + Click(150, kSaveLog));
     ChildProcess program(BuildProgram("tarvane"),
-                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "310"},
+                         {"--headless", "--port", sensor.SlavePath(), "--input", "input.txt", "--ticks", "160"},
                          dir.Path());
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("accLogFile_do_not_touch.txt")); }, 20.0));
     ASSERT_TRUE(sensor.SendAndAwaitRead(FrameBytes(SampleFrames(30)))) << program.Output();
