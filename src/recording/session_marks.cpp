@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "app/app_state.h"
@@ -34,7 +35,7 @@ std::uint64_t MarkNumber(const std::string& label) {
 std::uint64_t NextMarkNumber(std::span<const Mark> marks) {
     std::uint64_t highest = marks.size();
     for (const Mark& mark : marks) highest = std::max(highest, MarkNumber(mark.label));
-    return highest + 1;
+    return highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1;
 }
 
 // Without the file of an older recording of the same name, whose marks would not fit.
