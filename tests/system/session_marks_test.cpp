@@ -53,7 +53,7 @@ std::string Recording(int lines) {
 }
 
 // M (0x32) while idle, recording and after a second Start Log; Save Log twice onto one name.
-TEST(Marks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStartsWithNone) {
+TEST(SessionMarks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStartsWithNone) {
     TempDir dir;
     WriteWholeFile(dir.File("saved.txt.marks"), "5 of the recording saved here before\n");
     const std::string script = Key(1, "0x32") + Click(2, kStartLog) + Key(5, "0x32") + Key(6, "0x32") +
@@ -76,7 +76,7 @@ TEST(Marks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStartsWithNo
 
 // The recording's line that a mark precedes, and the export's segments, follow the frames as
 // they came: those handled before the mark are in segment 0, the rest in segment 1.
-TEST(Marks, AMarkWhileRecordingPrecedesTheNextLineRecorded) {
+TEST(SessionMarks, AMarkWhileRecordingPrecedesTheNextLineRecorded) {
     SensorLine sensor;
     TempDir dir;
     WriteWholeFile(dir.File("input.txt"), Click(1, kStartLog) + Key(45, "0x32") + "150 dialog " +
@@ -114,7 +114,7 @@ TEST(Marks, AMarkWhileRecordingPrecedesTheNextLineRecorded) {
 
 // A replay reads the marks beside its file once, names the lines that are not marks, seeks to
 // them with N (0x31) and B (0x30), and M adds one at the end of the file, keeping the rest.
-TEST(Marks, AReplayReadsSeeksToAndAddsMarks) {
+TEST(SessionMarks, AReplayReadsSeeksToAndAddsMarks) {
     TempDir dir;
     WriteWholeFile(dir.File("rec.txt"), Recording(600));
     const std::string edited = "# lifting\n100 lifted\nnot a mark\n300 pain";
@@ -136,7 +136,7 @@ TEST(Marks, AReplayReadsSeeksToAndAddsMarks) {
     EXPECT_EQ(ReadWholeFile(dir.File("rec.txt.marks")), edited + "\n101 Mark 3\n");
 }
 
-TEST(Marks, AReplaysCsvCountsTheMarksAsTheExportDoes) {
+TEST(SessionMarks, AReplaysCsvCountsTheMarksAsTheExportDoes) {
     TempDir dir;
     WriteWholeFile(dir.File("rec.txt"), Recording(90));
     WriteWholeFile(dir.File("rec.txt.marks"), "30 a\n31 b\n60 c\n");
@@ -148,7 +148,7 @@ TEST(Marks, AReplaysCsvCountsTheMarksAsTheExportDoes) {
     EXPECT_NE(exported.find(",3\n"), std::string::npos);
 }
 
-TEST(Marks, AMarksFileThatCannotBeReadIsSaidOnceAndTheReplayGoesOn) {
+TEST(SessionMarks, AMarksFileThatCannotBeReadIsSaidOnceAndTheReplayGoesOn) {
     TempDir dir;
     WriteWholeFile(dir.File("rec.txt"), Recording(20));
     std::filesystem::create_directory(dir.File("rec.txt.marks"));
@@ -160,7 +160,7 @@ TEST(Marks, AMarksFileThatCannotBeReadIsSaidOnceAndTheReplayGoesOn) {
 
 // Ticks on the track where the marks are, their labels above the pointer on them, and the
 // joint-angle panel that G (0x22) shows.
-TEST(Marks, TicksLabelsAndTheJointAnglePanelAreDrawn) {
+TEST(SessionMarks, TicksLabelsAndTheJointAnglePanelAreDrawn) {
     TempDir dir;
     WriteWholeFile(dir.File("rec.txt"), Recording(600));
     WriteWholeFile(dir.File("rec.txt.marks"), "301 halfway\n");
