@@ -65,8 +65,9 @@ void GameDraw() {
     draw.EndScene();
     if (jointPanelShown) DrawJointPanel(liveFreeze.ShownAngles(*figure));
     if (recordingState == RecordingState::Replaying) {
-        DrawTransportBar(draw, replayTransport.View());
-        DrawTransportMarks(draw, replayTransport.View(), sessionMarks.Marks(), GameX.MouseX(), GameX.MouseY());
+        const TransportView view = replayTransport.View();
+        DrawTransportBar(draw, view);
+        DrawTransportMarks(draw, view, sessionMarks.Marks(), GameX.MouseX(), GameX.MouseY());
     }
     liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
