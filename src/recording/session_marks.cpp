@@ -10,7 +10,7 @@
 #include "app/path_text.h"
 #include "console.h"
 #include "engine/gamex.h"
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 #include "recording/recording.h"
 #include "recording/replay_transport.h"
 #include "ui/transport_bar.h"
@@ -38,11 +38,15 @@ std::uint64_t NextMarkNumber(std::span<const Mark> marks) {
     return highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1;
 }
 
+void Say(const std::string& before, const std::string& path, const std::string& after) {
+    debugConsole->PrintLine("%s", PathMessage(before, path, after).c_str());
+}
+
 // Without the file of an older recording of the same name, whose marks would not fit.
 void RemoveMarksFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::remove(path, error) && error) {
-        debugConsole->PrintLine("Could not remove %s: %s", PathText(path).c_str(), error.message().c_str());
+        Say("Could not remove ", path, ": " + error.message());
     }
 }
 
@@ -67,10 +71,9 @@ void SessionMarks::StartReplay(const std::string& path) {
     filePath = MarksPathOf(path);
     MarksRead read = ReadMarks(filePath);
     if (!read.error.empty()) {
-        debugConsole->PrintLine("Could not read %s: %s; the replay shows no marks", PathText(filePath).c_str(),
-                                read.error.c_str());
+        Say("Could not read ", filePath, ": " + read.error + "; the replay shows no marks");
     }
-    if (!read.badLines.empty()) debugConsole->PrintLine("%s", BadLinesText(PathText(filePath), read.badLines).c_str());
+    if (!read.badLines.empty()) debugConsole->PrintLine("%s", BadLinesText(filePath, read.badLines).c_str());
     marks = std::move(read.marks);
 }
 
@@ -93,7 +96,7 @@ void SessionMarks::PlaceNow() {
                                         [](std::uint64_t line, const Mark& m) { return line < m.line; });
     std::string reason;
     if (!filePath.empty() && !AppendMark(filePath, mark, reason)) {
-        debugConsole->PrintLine("Could not write %s: %s", PathText(filePath).c_str(), reason.c_str());
+        Say("Could not write ", filePath, ": " + reason);
     }
     marks.insert(after, std::move(mark));
 }
@@ -110,7 +113,7 @@ void SessionMarks::SaveBeside(const std::string& destination) {
     std::error_code error;
     const bool copied = std::filesystem::is_regular_file(filePath, error) && CopyIntoPlace(filePath, target, reason);
     if (!copied && !WriteMarks(target, marks, reason)) {
-        debugConsole->PrintLine("Could not save the marks to %s: %s", PathText(target).c_str(), reason.c_str());
+        Say("Could not save the marks to ", target, ": " + reason);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include "analysis/marks.h"
+
 namespace fs = std::filesystem;
 
 std::string KeptTakeName(const std::string& base, int number) { return base + "." + std::to_string(number); }
@@ -17,6 +19,8 @@ bool KeepTakeAside(const std::string& base, std::string& reason) {
         const std::string from = number == 0 ? base : KeptTakeName(base, number);
         std::error_code error;
         if (!fs::exists(fs::symlink_status(from, error))) continue;
+        // The take's marks go first, so that a take never stands beside another take's marks.
+        if (!MoveMarksWith(from, KeptTakeName(base, number + 1), reason)) return false;
         fs::rename(from, KeptTakeName(base, number + 1), error);
         if (error) {
             reason = error.message();

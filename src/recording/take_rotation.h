@@ -10,7 +10,7 @@ constexpr int kKeptTakes = 9;
 // NAME.number.
 std::string KeptTakeName(const std::string& base, int number);
 
-// Moves `base` to NAME.1 and the older takes one number on. false with the reason in words at the
+// Moves `base` to NAME.1 and the older takes one number on, each with its marks. false with the reason in words at the
 // first rename that fails, with `base` and every older take still where they were.
 bool KeepTakeAside(const std::string& base, std::string& reason);
 

@@ -74,6 +74,24 @@ TEST(SessionMarks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStart
     }
 }
 
+// Takes kept aside by "Start Log" keep their marks, each take's beside it.
+TEST(SessionMarks, TakesKeptAsideKeepTheirMarks) {
+    TempDir dir;
+    WriteWholeFile(dir.File("accLogFile_do_not_touch.txt"), Recording(3));
+    WriteWholeFile(dir.File(kWorkingMarks), "2 of the last take\n");
+    WriteWholeFile(dir.File("accLogFile_do_not_touch.txt.1"), Recording(2));
+    WriteWholeFile(dir.File("accLogFile_do_not_touch.txt.2"), Recording(1));
+    WriteWholeFile(dir.File("accLogFile_do_not_touch.txt.2.marks"), "1 of the oldest take\n");
+    const ProcessResult run = RunScripted(dir, Click(1, kStartLog), 4);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(ReadWholeFile(dir.File("accLogFile_do_not_touch.txt.1")), Recording(3));
+    EXPECT_EQ(ReadWholeFile(dir.File("accLogFile_do_not_touch.txt.1.marks")), "2 of the last take\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("accLogFile_do_not_touch.txt.2.marks")));
+    EXPECT_EQ(ReadWholeFile(dir.File("accLogFile_do_not_touch.txt.3")), Recording(1));
+    EXPECT_EQ(ReadWholeFile(dir.File("accLogFile_do_not_touch.txt.3.marks")), "1 of the oldest take\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File(kWorkingMarks)));
+}
+
 // The recording's line that a mark precedes, and the export's segments, follow the frames as
 // they came: those handled before the mark are in segment 0, the rest in segment 1.
 TEST(SessionMarks, AMarkWhileRecordingPrecedesTheNextLineRecorded) {
