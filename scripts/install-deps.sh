@@ -5,13 +5,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libserialport-dev fonts-dejavu-core
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libserialport-dev libcairo2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils
   time python3
   zenity desktop-file-utils lintian man-db file help2man
   blender  # its own BVH importer checks the export's BVH files
+  poppler-utils  # its PDF reader checks the session report
 )
 
 missing=()

@@ -86,7 +86,7 @@ void DrawAxes(cairo_t* page, const Area& area, const AxisTicks& xTicks, const Ax
     cairo_stroke(page);
     Ink::Text(page, area.Right(), area.Bottom() + 19.0, "time, " + xUnit, Ink::Align::Right);
     cairo_save(page);
-    cairo_move_to(page, area.left - 34.0, area.top + area.height / 2.0);
+    cairo_translate(page, area.left - 34.0, area.top + area.height / 2.0);
     cairo_rotate(page, -1.5707963267948966);
     Ink::Text(page, 0.0, 0.0, yUnit, Ink::Align::Centre);
     cairo_restore(page);
