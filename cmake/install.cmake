@@ -3,7 +3,7 @@
 
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvane)
 
-install(TARGETS tarvane tarvane-export tarvane-sensor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tarvane tarvane-export tarvane-report tarvane-sensor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Images DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvane
   FILES_MATCHING PATTERN "*.bmp")
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/tarvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -23,7 +23,7 @@ function(tarvane_gzip source output)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(compressed)
-foreach(page tarvane tarvane-export tarvane-sensor-sim)
+foreach(page tarvane tarvane-export tarvane-report tarvane-sensor-sim)
   set(include_file ${CMAKE_SOURCE_DIR}/man/${page}.h2m)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
     COMMAND ${HELP2MAN} --no-info --include ${include_file} --output ${CMAKE_BINARY_DIR}/man/${page}.1
@@ -54,9 +54,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "records and models the movement of an arm
 set(CPACK_PACKAGE_DESCRIPTION "Tarvane reads a sensor unit with two three-axis accelerometers over a
 serial line, models the arm they are worn on and poses a 3D figure while
 strip charts show the readings. Recordings of the raw stream replay through
-the same decoding and export as CSV, or as a BVH animation for Blender and
-other animation tools. A simulator of the sensor unit comes with it. Licensed
-under the MIT licence.")
+the same decoding, export as CSV or as a BVH animation for Blender and other
+animation tools, and make session reports (PDF, SVG or PNG) with the arm's
+joint angles and range of motion. A simulator of the sensor unit comes with
+it. Licensed under the MIT licence.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -13,7 +13,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
   fail "cmake --install failed: $(cat "$work/install.log")"
 usr=$work/root/usr
 
-pages=(tarvane tarvane-export tarvane-sensor-sim)
+pages=(tarvane tarvane-export tarvane-report tarvane-sensor-sim)
 expected=(share/applications/tarvane.desktop share/doc/tarvane/copyright share/doc/tarvane/changelog.gz)
 for name in "${pages[@]}"; do expected+=("bin/$name" "share/man/man1/$name.1.gz"); done
 for picture in Smiley NotSmiley BigRed Icon; do expected+=("share/tarvane/Images/$picture.bmp"); done

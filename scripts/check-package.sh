@@ -17,13 +17,13 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in fonts-dejavu-core libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16; do
+for library in fonts-dejavu-core libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 libcairo2; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Recommends)" == "zenity | kdialog" ]] || fail "Recommends is not 'zenity | kdialog'"
 
 dpkg-deb -x "$deb" "$work/root"
-for name in tarvane tarvane-export tarvane-sensor-sim; do
+for name in tarvane tarvane-export tarvane-report tarvane-sensor-sim; do
   program=$work/root/usr/bin/$name
   [[ -x "$program" ]] || fail "the package has no usr/bin/$name"
   file "$program" | grep -q ", stripped" || fail "$name is not stripped"
