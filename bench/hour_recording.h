@@ -2,7 +2,7 @@
 
 // An hour of the sensor at 100 frames per second (360,000 frames), recorded as the program
 // records, one line per 1/60 s tick (216,000 lines), made once in a temporary directory that
-// is removed at exit.
+// is removed at exit; or a shorter stretch of the same.
 
 #include <unistd.h>
 
@@ -42,13 +42,14 @@ inline void FrameBytes(long frame, std::uint8_t (&bytes)[kFrameBytes]) {
 }
 
 // Each tick's bytes on one line, each as "%d ", then "\n"; the closing empty line at the end.
-inline bool WriteRecording(const std::string& path) {
+// A shorter stretch of the same wave starts `firstFrame` into it.
+inline bool WriteRecording(const std::string& path, long frames = kFrames, long firstFrame = 0) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return false;
     long lineTick = -1;
-    for (long frame = 0; frame < kFrames; ++frame) {
+    for (long frame = 0; frame < frames; ++frame) {
         std::uint8_t bytes[kFrameBytes];
-        FrameBytes(frame, bytes);
+        FrameBytes(firstFrame + frame, bytes);
         for (int i = 0; i < kFrameBytes; ++i) {
             const long tick = TickOfByte(frame, i);
             if (tick != lineTick && lineTick >= 0) std::fputc('\n', file);
@@ -63,11 +64,11 @@ inline bool WriteRecording(const std::string& path) {
 
 class HourRecording {
 public:
-    HourRecording() {
+    explicit HourRecording(long frames = kFrames, long firstFrame = 0) {
         char pattern[] = "/tmp/tarvane-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr) return;
         directory = pattern;
-        if (WriteRecording(directory + "/hour.txt")) path = directory + "/hour.txt";
+        if (WriteRecording(directory + "/hour.txt", frames, firstFrame)) path = directory + "/hour.txt";
     }
     ~HourRecording() {
         std::error_code ignored;

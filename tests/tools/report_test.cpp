@@ -311,8 +311,7 @@ TEST(Report, NamesMalformedMarksAndLeavesThemOut) {
     WriteWholeFile(dir.File("rec.txt.marks"), "# edited\nlater\n120 kept\n-5 no\n");
     const ProcessResult made = Report(dir, {"rec.txt", "-o", "r.pdf", "--summary", "s.csv"});
     EXPECT_EQ(made.exitStatus, 0) << made.output;
-    EXPECT_NE(made.output.find("rec.txt.marks"), std::string::npos) << made.output;
-    EXPECT_NE(made.output.find("2"), std::string::npos) << made.output;
+    EXPECT_EQ(made.output.rfind("tarvane-report: rec.txt.marks: lines 2 and 4 ", 0), 0u) << made.output;
     const auto summary = CsvRows(dir.File("s.csv"));
     ASSERT_EQ(summary.size(), 4u);
     EXPECT_EQ(summary[2][2], "kept");
