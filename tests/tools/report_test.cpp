@@ -207,6 +207,23 @@ TEST(Report, PdfHasThePagesAndTextsOfARecording) {
     EXPECT_NE(Tool("pdffonts", {"report.pdf"}, dir).find("DejaVuSans"), std::string::npos);
 }
 
+// Two seconds of nothing but sync bytes in the middle of a recording: a gap, and bytes that
+// were not part of a frame.
+TEST(Report, FactsNameTheGapsWithoutFramesAndTheStrayBytes) {
+    TempDir dir;
+    Record(dir, "part.txt", "4");
+    const std::vector<std::string> lines = ReadLines(dir.File("part.txt"));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    for (int i = 0; i < 120; ++i) text += "1 \n";
+    for (const std::string& line : lines) text += line + "\n";
+    WriteWholeFile(dir.File("gap.txt"), text);
+    ASSERT_EQ(Report(dir, {"gap.txt", "-o", "r.pdf"}).exitStatus, 0);
+    const std::string facts = Squeezed(PageText(dir, "r.pdf", 1));
+    EXPECT_NE(facts.find("Gaps over 1 s without data 1 00:04.0 to 00:06.0, 2.0 s"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("Bytes not part of a frame 120 of "), std::string::npos) << facts;
+}
+
 TEST(Report, ComparesSeveralRecordingsOnALastPage) {
     TempDir dir;
     Record(dir, "week1.txt", "10", "still");
@@ -316,6 +333,19 @@ TEST(Report, NamesMalformedMarksAndLeavesThemOut) {
     ASSERT_EQ(summary.size(), 4u);
     EXPECT_EQ(summary[2][2], "kept");
     EXPECT_NE(PageText(dir, "r.pdf", 1).find("1, from rec.txt.marks (2 malformed lines left out)"), std::string::npos);
+}
+
+// On a terminal a line shows how far it has got and is cleared at the end; elsewhere nothing
+// (the other tests see empty output).
+TEST(Report, ShowsProgressOnATerminal) {
+    TempDir dir;
+    Record(dir, "rec.txt", "5");
+    const ProcessResult run =
+        RunProcess("/usr/bin/script", {"-qec", "'" + report + "' rec.txt -o r.pdf", "/dev/null"}, dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("\r\033[Ktarvane-report: drawing page 1 of 5"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("drawing page 5 of 5\r\033[K"), std::string::npos) << run.output;
+    EXPECT_EQ(PdfPages(dir, "r.pdf"), 5);
 }
 
 struct RefusedCase {
