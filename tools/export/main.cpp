@@ -134,14 +134,7 @@ bool TakeMarks(const Arguments& arguments, std::vector<Mark>& marks, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts(VersionLine("tarvane-export").c_str());
-        return 0;
-    }
+    if (AnswerHelpOrVersion(argc, argv, "tarvane-export", kUsage)) return 0;
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments)) {
         std::fputs(kUsage, stderr);

@@ -158,14 +158,7 @@ int Run(const ReportArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts(VersionLine("tarvane-report").c_str());
-        return 0;
-    }
+    if (AnswerHelpOrVersion(argc, argv, "tarvane-report", kUsage)) return 0;
     ReportArguments arguments;
     std::string reason;
     if (!ParseReportArguments(argc, argv, arguments, reason)) {
