@@ -325,14 +325,19 @@ TEST(Report, SaysWhatIsWrongWithEachBadRecordingAndReportsTheOthers) {
 TEST(Report, NamesMalformedMarksAndLeavesThemOut) {
     TempDir dir;
     Record(dir, "rec.txt", "5");
-    WriteWholeFile(dir.File("rec.txt.marks"), "# edited\nlater\n120 kept\n-5 no\n");
+    WriteWholeFile(dir.File("rec.txt.marks"), "# edited\nlater\n120 kept, \"so\"\n-5 no\n200 caf\xe9\n");
     const ProcessResult made = Report(dir, {"rec.txt", "-o", "r.pdf", "--summary", "s.csv"});
     EXPECT_EQ(made.exitStatus, 0) << made.output;
     EXPECT_EQ(made.output.rfind("tarvane-report: rec.txt.marks: lines 2 and 4 ", 0), 0u) << made.output;
-    const auto summary = CsvRows(dir.File("s.csv"));
-    ASSERT_EQ(summary.size(), 4u);
-    EXPECT_EQ(summary[2][2], "kept");
-    EXPECT_NE(PageText(dir, "r.pdf", 1).find("1, from rec.txt.marks (2 malformed lines left out)"), std::string::npos);
+    const std::vector<std::string> summary = ReadLines(dir.File("s.csv"));
+    ASSERT_EQ(summary.size(), 5u);
+    // A label with a comma or a quote is quoted as CSV quotes it.
+    EXPECT_EQ(summary[2].rfind("rec.txt,1,\"kept, \"\"so\"\"\",1.9833333333333334,", 0), 0u) << summary[2];
+    EXPECT_NE(PageText(dir, "r.pdf", 1).find("2, from rec.txt.marks (2 malformed lines left out)"), std::string::npos);
+    // A label typed in Latin-1 is drawn with a replacement character for its stray byte.
+    const std::string ranges = PageText(dir, "r.pdf", 2);
+    EXPECT_NE(ranges.find("kept, \"so\""), std::string::npos) << ranges;
+    EXPECT_NE(ranges.find("caf\uFFFD"), std::string::npos) << ranges;
 }
 
 // On a terminal a line shows how far it has got and is cleared at the end; elsewhere nothing
