@@ -110,7 +110,13 @@ void DrawMarks(cairo_t* page, const Area& area, const std::vector<TimePlot::Mark
         const double labelX = std::min(x + 2.0, area.Right() - labelWidth - 1.0);
         for (std::size_t row = 0; row < kMarkLabelRows; ++row) {
             if (labelX <= rowEnds[row] + 2.0) continue;
-            Ink::Text(page, labelX, area.top + 7.0 + static_cast<double>(row) * 7.5, label);
+            const double baseline = area.top + 7.0 + static_cast<double>(row) * 7.5;
+            // On a pale ground, so that the trace under it does not hide it.
+            cairo_set_source_rgba(page, 1.0, 1.0, 1.0, 0.8);
+            cairo_rectangle(page, labelX - 0.5, baseline - 5.5, labelWidth + 1.0, 7.0);
+            cairo_fill(page);
+            Ink::Use(page, Ink::kMark);
+            Ink::Text(page, labelX, baseline, label);
             rowEnds[row] = labelX + labelWidth;
             break;
         }
