@@ -228,22 +228,30 @@ TEST(Report, ComparesSeveralRecordingsOnALastPage) {
     TempDir dir;
     Record(dir, "week1.txt", "10", "still");
     Record(dir, "week2.txt", "10");
-    const ProcessResult made = Report(dir, {"week1.txt", "week2.txt", "-o", "both.pdf", "--summary", "both.csv"});
+    fs::copy_file(dir.File("week2.txt"), dir.File("again.txt"));
+    const ProcessResult made =
+        Report(dir, {"week1.txt", "week2.txt", "again.txt", "-o", "all.pdf", "--summary", "all.csv"});
     ASSERT_EQ(made.exitStatus, 0) << made.output;
-    ASSERT_EQ(PdfPages(dir, "both.pdf"), 11);
-    EXPECT_NE(PageText(dir, "both.pdf", 6).find("Session report: week2.txt"), std::string::npos);
-    const std::string comparison = PageText(dir, "both.pdf", 11);
-    for (const char* text : {"Comparison", "week1.txt", "week2.txt", "Forearm rotation", "recording"}) {
+    ASSERT_EQ(PdfPages(dir, "all.pdf"), 16);
+    EXPECT_NE(PageText(dir, "all.pdf", 6).find("Session report: week2.txt"), std::string::npos);
+    const std::string comparison = PageText(dir, "all.pdf", 16);
+    for (const char* text : {"Comparison", "week1.txt", "week2.txt", "again.txt", "Forearm rotation", "recording"}) {
         EXPECT_NE(comparison.find(text), std::string::npos) << text << "\n" << comparison;
     }
     EXPECT_LT(comparison.find("week1.txt"), comparison.find("week2.txt"));
-    // Both recordings, each without marks: segment 0 and all.
-    const auto summary = CsvRows(dir.File("both.csv"));
-    ASSERT_EQ(summary.size(), 5u);
+    EXPECT_LT(comparison.find("week2.txt"), comparison.find("again.txt"));
+    // Each recording without marks: segment 0 and all. The same recording twice gives the same
+    // numbers: one recording's model does not carry into the next.
+    const auto summary = CsvRows(dir.File("all.csv"));
+    ASSERT_EQ(summary.size(), 7u);
     EXPECT_EQ(summary[1][0] + " " + summary[1][1], "week1.txt 0");
     EXPECT_EQ(summary[2][0] + " " + summary[2][1], "week1.txt all");
     EXPECT_EQ(summary[4][0] + " " + summary[4][1], "week2.txt all");
     EXPECT_EQ(summary[1][5], summary[2][5]);
+    for (std::size_t row : {3, 4}) {
+        EXPECT_EQ(std::vector<std::string>(summary[row].begin() + 1, summary[row].end()),
+                  std::vector<std::string>(summary[row + 2].begin() + 1, summary[row + 2].end()));
+    }
 }
 
 TEST(Report, ManyMarksContinueTheTableOnAnotherPage) {

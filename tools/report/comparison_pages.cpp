@@ -12,6 +12,7 @@ using namespace PageLayout;
 
 constexpr double kPanelGap = 14.0;
 constexpr double kAxisWidth = 34.0;
+constexpr double kLeastLabelSpacing = 16.0;
 
 void DrawPanel(cairo_t* page, const std::vector<const RecordingStudy*>& studies, std::size_t angle, double x,
                double y, double width, double height) {
@@ -24,9 +25,9 @@ void DrawPanel(cairo_t* page, const std::vector<const RecordingStudy*>& studies,
     }
     const AxisTicks ticks = TicksFor(least, greatest, 6);
     const double left = x + kAxisWidth;
-    const double top = y + 14.0;
+    const double top = y + 24.0;
     const double plotWidth = width - kAxisWidth;
-    const double plotHeight = height - 30.0;
+    const double plotHeight = height - 40.0;
     const auto Y = [&](double value) { return top + plotHeight - (value - ticks.low) / (ticks.high - ticks.low) * plotHeight; };
 
     Ink::Use(page, Ink::kBlack);
@@ -40,6 +41,12 @@ void DrawPanel(cairo_t* page, const std::vector<const RecordingStudy*>& studies,
         Ink::Text(page, left - 4.0, Y(value) + 2.5, ticks.Label(value), Ink::Align::Right);
     }
     const double slot = plotWidth / static_cast<double>(studies.size());
+    // Numbers too close to read are thinned out to every second, fifth, ... recording.
+    std::size_t labelEvery = 1;
+    for (std::size_t every : {2, 5, 10, 20, 50, 100}) {
+        if (slot * static_cast<double>(labelEvery) >= kLeastLabelSpacing) break;
+        labelEvery = every;
+    }
     for (std::size_t i = 0; i < studies.size(); ++i) {
         const AngleRange& range = studies[i]->ranges.Whole()[angle];
         const double centre = left + slot * (static_cast<double>(i) + 0.5);
@@ -50,13 +57,16 @@ void DrawPanel(cairo_t* page, const std::vector<const RecordingStudy*>& studies,
                         std::max(Y(range.Min()) - Y(range.Max()), 0.8));
         cairo_fill(page);
         Ink::Use(page, Ink::kBlack);
-        Ink::Text(page, centre, top + plotHeight + 10.0, std::to_string(i + 1), Ink::Align::Centre);
+        if ((i + 1) % labelEvery == 0 || i == 0) {
+            Ink::Text(page, centre, top + plotHeight + 10.0, std::to_string(i + 1), Ink::Align::Centre);
+        }
     }
     cairo_set_line_width(page, 0.6);
     cairo_rectangle(page, left, top, plotWidth, plotHeight);
     cairo_stroke(page);
     Ink::Text(page, left + plotWidth, top + plotHeight + 19.0, "recording", Ink::Align::Right);
-    Ink::Text(page, left, top + plotHeight + 19.0, "degrees, least to greatest");
+    Ink::Use(page, Ink::kGrey);
+    Ink::Text(page, left, y + 19.0, "degrees, least to greatest");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void TakeLine(RecordingStudy& study, FrameGaps& gaps, const WalkedLine& line) {
 
 }  // namespace
 
-RecordingStudy StudyRecording(const std::string& path, std::atomic<std::uint64_t>& bytesRead) {
+RecordingStudy StudyRecording(const std::string& path, const std::function<void(std::uint64_t bytesRead)>& progress) {
     RecordingStudy study;
     study.path = path;
     study.marksPath = MarksPathOf(path);
@@ -30,8 +30,8 @@ RecordingStudy StudyRecording(const std::string& path, std::atomic<std::uint64_t
     study.ranges = RangeOfMotion(study.marks.marks.size());
     FrameGaps gaps;
     const auto visit = [&](const WalkedLine& line) { TakeLine(study, gaps, line); };
-    const auto progress = [&](std::uint64_t, std::uint64_t read) { bytesRead.store(read, std::memory_order_relaxed); };
-    if (!WalkRecording(path, visit, study.totals, study.problem, progress)) return study;
+    const auto walkProgress = [&](std::uint64_t, std::uint64_t bytesRead) { progress(bytesRead); };
+    if (!WalkRecording(path, visit, study.totals, study.problem, walkProgress)) return study;
     gaps.End(study.totals.lines);
     study.gaps = gaps.Gaps();
     if (study.totals.lines == 0) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,6 @@ struct RecordingStudy {
     std::array<Envelope, 6> channels;  // 1-3 the lower arm's x, y, z, 4-6 the upper arm's
 };
 
-// Plays the recording and reads the marks beside it. `bytesRead` follows how far into the
-// file the reading has got.
-RecordingStudy StudyRecording(const std::string& path, std::atomic<std::uint64_t>& bytesRead);
+// Plays the recording and reads the marks beside it. `progress` is called now and then with
+// how far into the file the reading has got, in bytes.
+RecordingStudy StudyRecording(const std::string& path, const std::function<void(std::uint64_t bytesRead)>& progress);
