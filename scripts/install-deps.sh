@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libserialport-dev libcairo2-dev fonts-dejavu-core
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils
-  time python3
+  time python3 ffmpeg
   zenity desktop-file-utils lintian man-db file help2man
   blender  # its own BVH importer checks the export's BVH files
   poppler-utils  # its PDF reader checks the session report

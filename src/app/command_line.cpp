@@ -63,6 +63,7 @@ std::string* ValueTarget(const std::string& option, CommandLine& options) {
     if (option == "--port") return &options.port;
     if (option == "--replay") return &options.replay;
     if (option == "--csv") return &options.csv;
+    if (option == "--video") return &options.video;
     if (option == "--workdir") return &options.workFolder;
     return nullptr;
 }
@@ -98,6 +99,7 @@ std::string CheckCombination(const CommandLine& options, bool portGiven, const s
     if (options.fast && !options.headless) return "--fast needs --headless";
     if (!replayOption.empty() && options.replay.empty()) return replayOption + " needs --replay";
     if (!options.inputScript.empty() && !options.headless) return "--input needs --headless";
+    if (!options.video.empty() && options.replay.empty()) return "--video needs --replay";
     if (options.demo && portGiven) return "--demo and --port cannot be used together";
     return {};
 }
@@ -147,6 +149,8 @@ std::string UsageText() {
            "  --replay FILE      start by replaying a recording\n"
            "  --csv FILE         write the model's numbers, one CSV row per decoded frame, as\n"
            "                     tarvane-export does (live: frames and ticks since start)\n"
+           "  --video FILE       with --replay: render the replay to an MP4 video (H.264, one\n"
+           "                     frame a tick, as the window shows it) and end with it\n"
            "  --speed X          with --replay: replay speed 0.25, 0.5, 1, 2, 4 or 8 (default 1)\n"
            "  --start SECONDS    with --replay: start that far into the recording\n"
            "  --paused           with --replay: start paused\n"

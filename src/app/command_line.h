@@ -20,6 +20,7 @@ struct CommandLine {
     std::string port = "COM1";
     std::string replay;
     std::string csv;
+    std::string video;  // with --replay: render it to this MP4 and end with it
     std::string workFolder;  // empty: the folder the program was started in
     // How the replay starts: an index into the speeds x1/4 ... x8, the line to start from.
     int replaySpeed = 2;

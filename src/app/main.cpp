@@ -12,6 +12,7 @@
 #include "app/callbacks.h"
 #include "app/command_line.h"
 #include "app/kept_files.h"
+#include "app/replay_video.h"
 #include "app/version.h"
 #include "app/work_folder.h"
 #include "engine/files/data_path.h"
@@ -66,14 +67,27 @@ int ListPorts() {
     return 0;
 }
 
-// A screenshot written at exit must not replace what the run reads or keeps.
-std::string ScreenshotRefusal(const CommandLine& options) {
-    if (options.screenshot.empty()) return {};
+// What the run reads or keeps, which an output of the run must not replace.
+std::vector<KeptFile> KeptByTheRun(const CommandLine& options) {
     std::vector<KeptFile> kept = WorkingFiles();
     kept.push_back({options.replay, "the recording to replay"});
     kept.push_back({options.inputScript, "the input script"});
     kept.push_back({options.csv, "the --csv file"});
-    return RefusalToReplace("--screenshot", options.screenshot, kept);
+    return kept;
+}
+
+// A screenshot written at exit must not replace what the run reads or keeps.
+std::string ScreenshotRefusal(const CommandLine& options) {
+    if (options.screenshot.empty()) return {};
+    return RefusalToReplace("--screenshot", options.screenshot, KeptByTheRun(options));
+}
+
+// Nor a video, nor the screenshot either.
+std::string VideoRefusal(const CommandLine& options) {
+    if (options.video.empty()) return {};
+    std::vector<KeptFile> kept = KeptByTheRun(options);
+    kept.push_back({options.screenshot, "the --screenshot file"});
+    return RefusalToReplace("--video", options.video, kept);
 }
 
 int Run(const CommandLine& options) {
@@ -89,7 +103,11 @@ int Run(const CommandLine& options) {
     std::unique_ptr<Platform> platform = MakePlatform(options, error);
     if (!platform) return FailToStart(options, error, 2);
     error = ScreenshotRefusal(options);
+    if (error.empty()) error = VideoRefusal(options);
     if (!error.empty()) return FailToStart(options, error, 1);
+    // Opened before the CSV is made, which a refusal should not leave behind.
+    ReplayVideo video;
+    if (!options.video.empty() && !video.Open(options, error)) return FailToStart(options, error, 1);
     if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return FailToStart(options, error, 1);
     SimulatedSensor simulator;
     appOptions.portName = options.port;
@@ -106,6 +124,7 @@ int Run(const CommandLine& options) {
     LoopOptions loop;
     loop.maxTicks = options.ticks;
     loop.screenshotPath = options.screenshot;
+    if (!options.video.empty()) loop.recorder = &video;
     const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw}, loop);
     simulator.Stop();
     return status;
@@ -115,7 +134,7 @@ int Run(const CommandLine& options) {
 // after --workdir moved it elsewhere.
 void AnchorToStartFolder(CommandLine& options) {
     for (std::string* path :
-         {&options.inputScript, &options.screenshot, &options.replay, &options.csv}) {
+         {&options.inputScript, &options.screenshot, &options.replay, &options.csv, &options.video}) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
         if (!path->empty() && !error) *path = absolute.string();

@@ -100,16 +100,28 @@ public:
         }
     }
 
+    // A stop signal or the platform's quit ended the loop.
+    bool Stopped() const { return quitRequested || StopRequested(); }
+
 private:
     bool Stopping() const {
-        return quitRequested || StopRequested() ||
-               (options.maxTicks >= 0 && ticksRun >= options.maxTicks);
+        return Stopped() || recordingOver || (options.maxTicks >= 0 && ticksRun >= options.maxTicks);
     }
 
     int RunTicks(int due) {
         int ran = 0;
-        while (ran < due && !Stopping() && RunTick()) ++ran;
+        while (ran < due && !Stopping() && RunTick()) {
+            ++ran;
+            if (options.recorder != nullptr) RecordTick();
+        }
         return ran;
+    }
+
+    void RecordTick() {
+        recordingOver = options.recorder->Complete();
+        if (recordingOver) return;
+        Compose();
+        recordingOver = !options.recorder->Take(GameX.Frame());
     }
 
     // false when the poll brought a quit request: that tick does not run.
@@ -125,10 +137,15 @@ private:
         return true;
     }
 
-    void DrawFrame() {
+    void Compose() {
         GameX.Draw().SetAccepting(true);
         callbacks.draw();
         GameX.Draw().SetAccepting(false);
+    }
+
+    // A recorder has had every tick drawn already.
+    void DrawFrame() {
+        if (options.recorder == nullptr) Compose();
         if (screenshotWanted) TakeScreenshot();
         platform.Present(GameX.Frame());
     }
@@ -155,6 +172,7 @@ private:
     long ticksRun = 0;
     bool quitRequested = false;
     bool screenshotWanted = false;
+    bool recordingOver = false;
 };
 
 int WriteExitScreenshot(const std::string& path) {
@@ -174,10 +192,14 @@ int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOp
         std::fprintf(stderr, "tarvane: %s\n", GameX.InitializeError().c_str());
         return 1;
     }
+    int status = 0;
     {
         const StopSignalHandler stopSignals;
         const BrokenPipeIgnored brokenPipe;
-        MainLoop(platform, callbacks, options).Run();
+        MainLoop loop(platform, callbacks, options);
+        loop.Run();
+        if (options.recorder != nullptr) status = options.recorder->Finish(loop.Stopped());
     }
-    return WriteExitScreenshot(options.screenshotPath);
+    const int screenshotStatus = WriteExitScreenshot(options.screenshotPath);
+    return status != 0 ? status : screenshotStatus;
 }
