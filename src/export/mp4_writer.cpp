@@ -17,10 +17,10 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferBytes = 1 << 16;
-// Fast enough for four times real time on four cores, about 10 MB a minute of the window;
-// thin lines and small text stay within a few levels of the picture (before the halved
-// colour resolution of yuv420p, which no setting here changes).
-constexpr const char* kPreset = "superfast";
+// Four times real time on four cores needs the fastest preset (about 20 MB a minute of the
+// window); thin lines and small text stay within a few levels of the picture, apart from the
+// halved colour resolution of yuv420p, which no setting here changes.
+constexpr const char* kPreset = "ultrafast";
 constexpr const char* kQuality = "18";
 // The conversion is much of a picture's time on the calling thread.
 constexpr int kConversionThreads = 4;

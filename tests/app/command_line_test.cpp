@@ -18,7 +18,8 @@ TEST(CommandLine, TakesEveryOption) {
     const CommandLineResult result =
         ParseCommandLine({"--headless", "--fast", "--ticks", "120", "--input", "in.txt",
                           "--screenshot", "shot.png", "--port", "/dev/ttyUSB0", "--reconnect",
-                          "--replay", "my log.txt", "--list-ports", "--workdir", "~/Tarvane"});
+                          "--replay", "my log.txt", "--list-ports", "--workdir", "~/Tarvane",
+                          "--video", "replay.mp4"});
     ASSERT_TRUE(result.ok) << result.error;
     const CommandLine& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -31,6 +32,7 @@ TEST(CommandLine, TakesEveryOption) {
     EXPECT_EQ(o.port, "/dev/ttyUSB0");
     EXPECT_EQ(o.replay, "my log.txt");
     EXPECT_EQ(o.workFolder, "~/Tarvane");
+    EXPECT_EQ(o.video, "replay.mp4");
 }
 
 struct RefusedCase {
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{{"--replay", "r.txt", "--start", "nan"},
                                 "--start needs a number of seconds, 0 or more, not 'nan'"},
                     RefusedCase{{"--speed", "2"}, "--speed needs --replay"},
-                    RefusedCase{{"--paused", "--start", "5"}, "--paused needs --replay"}));
+                    RefusedCase{{"--paused", "--start", "5"}, "--paused needs --replay"},
+                    RefusedCase{{"--video", "out.mp4"}, "--video needs --replay"}));
 
 struct ReplayStartCase {
     std::vector<std::string> arguments;

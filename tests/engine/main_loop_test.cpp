@@ -182,6 +182,84 @@ TEST_F(MainLoopTest, DrawingIsRefusedOutsideTheFrameCallback) {
     EXPECT_EQ(GameX.Frame().ColorAt(25, 5), kRed);
 }
 
+// Notes what the loop hands it: the tick each frame was drawn after, read from the frame's
+// first pixel, which the draw callback sets to the tick's number.
+struct NotingRecorder : TickRecorder {
+    long completeAfter = -1;  // Complete() from this tick on
+    long failAt = -1;         // Take() fails for this tick's frame
+    int status = 0;
+    std::vector<long> framesOfTicks;
+    std::vector<bool> finishes;  // the `stopped` of each Finish
+
+    bool Complete() override { return completeAfter >= 0 && Game::ticks >= completeAfter; }
+    bool Take(const Framebuffer& frame) override {
+        framesOfTicks.push_back(static_cast<long>(frame.color[0] & 0xFFFFFFu));
+        return Game::ticks != failAt;
+    }
+    int Finish(bool stopped) override {
+        finishes.push_back(stopped);
+        return status;
+    }
+};
+
+void PaintTickNumber() { GameX.Frame().color[0] = 0xFF000000u | static_cast<std::uint32_t>(Game::ticks); }
+
+std::vector<long> TicksFromOneTo(long last) {
+    std::vector<long> ticks;
+    for (long tick = 1; tick <= last; ++tick) ticks.push_back(tick);
+    return ticks;
+}
+
+// Also when the loop is late and runs several ticks before a frame reaches the platform.
+TEST_F(MainLoopTest, ARecorderTakesTheFrameOfEveryTickUntilItIsComplete) {
+    HeadlessPlatform platform = MakePlatform("", false);
+    Game::onDraw = [this] {
+        PaintTickNumber();
+        if (Game::ticks == 3) clock.now += std::chrono::milliseconds(100);
+    };
+    NotingRecorder recorder;
+    recorder.completeAfter = 9;
+    recorder.status = 7;
+    LoopOptions options = Options(100);
+    options.recorder = &recorder;
+    EXPECT_EQ(Run(platform, options), 7);
+    EXPECT_EQ(Game::ticks, 9);
+    EXPECT_EQ(recorder.framesOfTicks, TicksFromOneTo(8)) << "the tick that completes it is not drawn";
+    EXPECT_LT(platform.FramesPresented(), 8) << "no catch-up happened";
+    EXPECT_EQ(recorder.finishes, std::vector<bool>{false});
+}
+
+TEST_F(MainLoopTest, ARecorderLearnsWhetherTheRunWasStopped) {
+    struct Case {
+        const char* script;
+        long maxTicks;
+        long failAt;
+        std::function<void()> onTick;
+        long ticks;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"", 5, -1, nullptr, 5, false},
+        {"", 100, 4, nullptr, 4, false},
+        {"4 quit\n", 100, -1, nullptr, 3, true},
+        {"", 100, -1, [] { if (Game::ticks == 3) std::raise(SIGTERM); }, 3, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        HeadlessPlatform platform = MakePlatform(c.script, true);
+        Game::onDraw = PaintTickNumber;
+        Game::onTick = c.onTick;
+        NotingRecorder recorder;
+        recorder.failAt = c.failAt;
+        LoopOptions options = Options(c.maxTicks);
+        options.recorder = &recorder;
+        EXPECT_EQ(Run(platform, options), 0) << c.script;
+        EXPECT_EQ(Game::ticks, c.ticks) << c.script;
+        EXPECT_EQ(recorder.framesOfTicks, TicksFromOneTo(c.ticks)) << c.script;
+        EXPECT_EQ(recorder.finishes, std::vector<bool>{c.stopped}) << c.script;
+    }
+}
+
 // Runs the test body in a fresh temporary working directory.
 class MainLoopFilesTest : public MainLoopTest {
 protected:
