@@ -71,8 +71,9 @@ TarvaneWindow::TarvaneWindow(const WindowRunOptions& options) : session(options.
     setup.environment = session.Environment(
         base.File("bin"), {"TARVANE_TEST_DIALOG_LOG=" + base.File("dialog-calls.txt"),
                            "TARVANE_TEST_DIALOG_ANSWER=" + options.dialogAnswer});
-    program = std::make_unique<SpawnedProcess>(BuildProgram("tarvane"),
-                                               std::vector<std::string>{"--port", port}, setup);
+    std::vector<std::string> arguments = {"--port", port};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    program = std::make_unique<SpawnedProcess>(BuildProgram("tarvane"), arguments, setup);
     FindWindow();
 }
 

@@ -15,6 +15,7 @@ struct WindowRunOptions {
     std::string motion = "wave";     // the simulator's --motion
     std::string dialogAnswer;        // what the stand-in file chooser answers; empty = cancel
     ScreenSize screen;               // the X server's screen
+    std::vector<std::string> arguments;  // the program's, after its --port
 };
 
 WindowRunOptions WithoutSensor();

@@ -4,17 +4,13 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <regex>
-#include <sstream>
 
 #include "support/child_process.h"
 #include "support/process.h"
 #include "support/small_disk.h"
+#include "support/video_probe.h"
 
 namespace {
-
-const std::string kFfprobe = "/usr/bin/ffprobe";
-const std::string kFfmpeg = "/usr/bin/ffmpeg";
 
 // Scan codes: 0 shows the graphs, ` the console, Space pauses the replay and resumes it.
 const std::string kEverythingShownPausedFrom20To50 = "1 key 0x0B\n1 key 0x29\n20 key 0x39\n50 key 0x39\n";
@@ -29,40 +25,6 @@ std::string WriteRecording(const TempDir& dir, const std::string& name, const st
 ProcessResult RunTarvane(const TempDir& dir, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--headless", "--fast", "--port", "none"});
     return RunProcess(BuildProgram("tarvane"), arguments, dir.Path());
-}
-
-// The video stream as ffprobe reports it, field by field.
-std::map<std::string, std::string> StreamFacts(const std::string& video) {
-    const ProcessResult probe =
-        RunProcess(kFfprobe,
-                   {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                    "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of", "default=nw=1",
-                    video},
-                   ".");
-    EXPECT_EQ(probe.exitStatus, 0) << probe.output;
-    std::map<std::string, std::string> facts;
-    std::istringstream lines(probe.output);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) facts[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return facts;
-}
-
-// The PSNR in dB of the video's frame `index` (0 = the first) against a PNG, both taken to
-// `pixelFormat` first, as ffmpeg's psnr filter measures it.
-double Psnr(const std::string& png, const std::string& video, long index, const std::string& pixelFormat) {
-    const std::string graph = "[0]format=" + pixelFormat + "[shot];[1]select=eq(n\\," + std::to_string(index) +
-                              "),format=" + pixelFormat + "[frame];[shot][frame]psnr";
-    const ProcessResult run =
-        RunProcess(kFfmpeg, {"-nostdin", "-i", png, "-i", video, "-lavfi", graph, "-f", "null", "-"}, ".");
-    EXPECT_EQ(run.exitStatus, 0) << run.output;
-    std::smatch found;
-    if (!std::regex_search(run.output, found, std::regex("average:([0-9.]+|inf)"))) {
-        ADD_FAILURE() << "no PSNR in: " << run.output;
-        return 0.0;
-    }
-    return found[1] == "inf" ? 100.0 : std::stod(found[1]);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -84,7 +46,7 @@ TEST(Video, AReplayBecomesAnH264Mp4OfOneFrameATick) {
     const std::map<std::string, std::string> expected = {
         {"codec_name", "h264"},    {"width", "1280"},         {"height", "768"},
         {"pix_fmt", "yuv420p"},    {"r_frame_rate", "60/1"},  {"nb_read_frames", "121"}};
-    EXPECT_EQ(StreamFacts(dir.File("out.mp4")), expected);
+    EXPECT_EQ(VideoStreamFacts(dir.File("out.mp4")), expected);
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"consoleLog.txt", "input.txt", "out.mp4", "rec.txt"}));
 }
 
