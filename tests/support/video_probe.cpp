@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "support/process.h"
@@ -37,10 +36,13 @@ double Psnr(const std::string& png, const std::string& video, long index, const 
     const ProcessResult run =
         RunProcess(kFfmpeg, {"-nostdin", "-i", png, "-i", video, "-lavfi", graph, "-f", "null", "-"}, ".");
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    std::smatch found;
-    if (!std::regex_search(run.output, found, std::regex("average:([0-9.]+|inf)"))) {
+    const std::string label = "average:";
+    const std::size_t at = run.output.rfind(label);
+    if (at == std::string::npos) {
         ADD_FAILURE() << "no PSNR in: " << run.output;
         return 0.0;
     }
-    return found[1] == "inf" ? 100.0 : std::stod(found[1]);
+    const std::size_t start = at + label.size();
+    const std::string value = run.output.substr(start, run.output.find_first_of(" \n", start) - start);
+    return value == "inf" ? 100.0 : std::stod(value);
 }
