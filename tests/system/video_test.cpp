@@ -97,10 +97,10 @@ TEST(Video, RefusesOutputsTheRunReadsOrKeepsAndTouchesNothing) {
     const Case cases[] = {
         {{"--video", "./rec.txt"}, "--video ./rec.txt is the recording to replay; it was left as it is"},
         {{"--input", "input.txt", "--video", "input.txt"},
-         "--video input.txt is the --input script; it was left as it is"},
-        {{"--csv", "live.csv", "--video", "live.csv"}, "--video live.csv is the --csv file too; it was left as it is"},
+         "--video input.txt is the input script; it was left as it is"},
+        {{"--csv", "live.csv", "--video", "live.csv"}, "--video live.csv is the --csv file; it was left as it is"},
         {{"--screenshot", "shot.png", "--video", "shot.png"},
-         "--video shot.png is the --screenshot file too; it was left as it is"},
+         "--video shot.png is the --screenshot file; it was left as it is"},
         {{"--video", "consoleLog.txt"}, "--video consoleLog.txt is the program's own consoleLog.txt; it was left as it is"},
         {{"--video", "accLogFile_do_not_touch.txt"},
          "--video accLogFile_do_not_touch.txt is the program's own accLogFile_do_not_touch.txt; it was left as it is"},
