@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,6 +26,15 @@ constexpr const char* kPreset = "ultrafast";
 constexpr const char* kQuality = "18";
 // The conversion is much of a picture's time on the calling thread.
 constexpr int kConversionThreads = 4;
+
+// x264 takes one and a half threads a core; past six (four cores' worth) each further thread
+// costs the memory of the pictures it holds (a 15-core machine doubled the peak) for no speed,
+// as the calling thread bounds it. 0 lets x264 choose.
+int EncoderThreads() {
+    constexpr int kMost = 6;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores == 0 ? 0 : std::min(kMost, cores * 3 / 2);
+}
 
 std::string AvReason(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -155,7 +166,7 @@ bool Mp4Writer::Codec::OpenEncoder(const Format& format, std::string& error) {
     encoder->width = width;
     encoder->height = height;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder->thread_count = 0;  // as many as the machine has cores for
+    encoder->thread_count = EncoderThreads();
     encoder->time_base = AVRational{1, format.framesPerSecond};
     encoder->framerate = AVRational{format.framesPerSecond, 1};
     // What the conversion does, said in the file so that players undo the same.
