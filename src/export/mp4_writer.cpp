@@ -13,8 +13,8 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
+#include <libyuv/convert_from_argb.h>
 
 namespace {
 
@@ -24,8 +24,6 @@ constexpr int kIoBufferBytes = 1 << 16;
 // halved colour resolution of yuv420p, which no setting here changes.
 constexpr const char* kPreset = "ultrafast";
 constexpr const char* kQuality = "18";
-// The conversion is much of a picture's time on the calling thread.
-constexpr int kConversionThreads = 4;
 
 // x264 takes one and a half threads a core; past six (four cores' worth) each further thread
 // costs the memory of the pictures it holds (a 15-core machine doubled the peak) for no speed,
@@ -42,21 +40,6 @@ std::string AvReason(int code) {
     return text;
 }
 
-SwsContext* ConverterToYuv(int width, int height) {
-    SwsContext* converter = sws_alloc_context();
-    if (converter == nullptr) return nullptr;
-    av_opt_set_int(converter, "srcw", width, 0);
-    av_opt_set_int(converter, "srch", height, 0);
-    av_opt_set_int(converter, "src_format", AV_PIX_FMT_RGB32, 0);
-    av_opt_set_int(converter, "dstw", width, 0);
-    av_opt_set_int(converter, "dsth", height, 0);
-    av_opt_set_int(converter, "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(converter, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(converter, "threads", kConversionThreads, 0);
-    if (sws_init_context(converter, nullptr, nullptr) >= 0) return converter;
-    sws_freeContext(converter);
-    return nullptr;
-}
 
 // The muxer writes through the caller's stream: it seeks back to fill in sizes.
 int WriteToFile(void* opaque, std::uint8_t* bytes, int count) {
@@ -74,8 +57,6 @@ std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence) {
     return ftello(stream);
 }
 
-void LeaveAlone(void*, std::uint8_t*) {}
-
 }  // namespace
 
 struct Mp4Writer::Codec {
@@ -84,16 +65,12 @@ struct Mp4Writer::Codec {
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* toYuv = nullptr;
-    AVFrame* source = nullptr;  // the caller's pixels while they are converted
     std::array<AVFrame*, kSlots> pictures{};
     int width = 0;
     int height = 0;
 
     ~Codec() {
         for (AVFrame*& picture : pictures) av_frame_free(&picture);
-        av_frame_free(&source);
-        sws_freeContext(toYuv);
         av_packet_free(&packet);
         avcodec_free_context(&encoder);
         if (io != nullptr) av_freep(&io->buffer);
@@ -105,7 +82,6 @@ struct Mp4Writer::Codec {
     bool Allocate();
     bool OpenEncoder(const Format& format, std::string& error);
     bool AllocatePictures();
-    int WrapSource(std::span<const std::uint32_t> pixels);
     // Sends a picture, or nullptr at the end, and writes every packet the encoder has ready.
     bool Encode(AVFrame* frame, std::string& error);
 };
@@ -135,9 +111,7 @@ bool Mp4Writer::Codec::Open(std::FILE* file, const Format& format, std::string& 
 bool Mp4Writer::Codec::Allocate() {
     stream = avformat_new_stream(container, nullptr);
     packet = av_packet_alloc();
-    toYuv = ConverterToYuv(width, height);
-    source = av_frame_alloc();
-    return stream != nullptr && packet != nullptr && toYuv != nullptr && source != nullptr;
+    return stream != nullptr && packet != nullptr;
 }
 
 bool Mp4Writer::Codec::AllocatePictures() {
@@ -188,20 +162,6 @@ bool Mp4Writer::Codec::OpenEncoder(const Format& format, std::string& error) {
     return true;
 }
 
-// The caller's pixels as a frame of counted references that frees nothing: a frame without
-// them would be copied whole by the conversion.
-int Mp4Writer::Codec::WrapSource(std::span<const std::uint32_t> pixels) {
-    auto* bytes = const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(pixels.data()));
-    source->buf[0] = av_buffer_create(bytes, pixels.size_bytes(), LeaveAlone, nullptr, AV_BUFFER_FLAG_READONLY);
-    if (source->buf[0] == nullptr) return AVERROR(ENOMEM);
-    source->format = AV_PIX_FMT_RGB32;
-    source->width = width;
-    source->height = height;
-    source->data[0] = bytes;
-    source->linesize[0] = width * static_cast<int>(sizeof(std::uint32_t));
-    return 0;
-}
-
 bool Mp4Writer::Codec::Encode(AVFrame* frame, std::string& error) {
     int code = avcodec_send_frame(encoder, frame);
     while (code >= 0) {
@@ -236,9 +196,14 @@ bool Mp4Writer::Convert(std::span<const std::uint32_t> pixels, int slot, std::st
     AVFrame* picture = codec->pictures[static_cast<std::size_t>(slot)];
     // Copies the picture away should the encoder still hold it.
     int code = av_frame_make_writable(picture);
-    if (code >= 0) code = codec->WrapSource(pixels);
-    if (code >= 0) code = sws_scale_frame(codec->toYuv, picture, codec->source);
-    av_frame_unref(codec->source);
+    // libyuv's ARGB is this word order, and its I420 the limited-range BT.601 the stream says.
+    if (code >= 0) {
+        code = libyuv::ARGBToI420(reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                  codec->width * static_cast<int>(sizeof(std::uint32_t)), picture->data[0],
+                                  picture->linesize[0], picture->data[1], picture->linesize[1], picture->data[2],
+                                  picture->linesize[2], codec->width, codec->height);
+        if (code != 0) code = AVERROR(EINVAL);
+    }
     if (code < 0) error = AvReason(code);
     return code >= 0;
 }

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-// FFmpeg's libraries turning pictures into H.264 in MP4 (yuv420p, which every player opens),
-// written to an open file. A picture is converted into one of kSlots slots, then encoded from
+// Pictures turned into H.264 in MP4 (yuv420p, which every player opens) by libyuv and FFmpeg's
+// libraries, written to an open file. A picture is converted into one of kSlots slots, then encoded from
 // there: conversion and encoding may run on two threads, each on a slot of its own.
 class Mp4Writer {
 public:
