@@ -45,8 +45,7 @@ bool ReplayVideo::Take(const Framebuffer& frame) {
     const auto now = std::chrono::steady_clock::now();
     if (onTerminal && now - lastProgress >= kProgressEvery) {
         lastProgress = now;
-        ShowProgress(PathMessage("rendering ", path, ": " + ReplayPlace() + ", " + std::to_string(encoder.Frames()) +
-                                                          " frames"),
+        ShowProgress(PathMessage("rendering ", path, ": " + ReplayPlace() + ", frame " + std::to_string(encoder.Frames())),
                      false);
     }
     return true;

@@ -1,5 +1,8 @@
 // A replay rendered to an MP4 with --video, checked with FFmpeg's own ffprobe and ffmpeg.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -7,8 +10,11 @@
 
 #include "support/child_process.h"
 #include "support/process.h"
+#include "support/pseudo_terminal.h"
 #include "support/small_disk.h"
 #include "support/video_probe.h"
+
+extern char** environ;
 
 namespace {
 
@@ -79,6 +85,34 @@ TEST(Video, ItsFramesAreTheScreenshotsOfTheirTicks) {
                 << view.input << " tick " << tick << " is not the frame of its tick";
         }
     }
+}
+
+// Standard error on a pseudo-terminal: the line is rewritten in place, from the first frame on,
+// and the last one stays.
+TEST(Video, OnATerminalALineShowsHowFarItHasCome) {
+    TempDir dir;
+    const std::string recording = WriteRecording(dir, "rec.txt", "1.5");
+    PseudoTerminal terminal;
+    const std::vector<std::string> arguments = {BuildProgram("tarvane"), "--headless", "--fast", "--port", "none",
+                                                "--replay", recording, "--video", dir.File("out.mp4")};
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    posix_spawn_file_actions_adddup2(&actions, terminal.SlaveFd(), STDERR_FILENO);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::uint8_t> bytes = terminal.Receive();
+    const std::string said(bytes.begin(), bytes.end());
+    EXPECT_TRUE(said.starts_with("\rtarvane: rendering " + dir.File("out.mp4") + ": 00:00.0 / 00:01.5, frame 1\033[K"))
+        << said;
+    EXPECT_TRUE(said.ends_with("\rtarvane: wrote " + dir.File("out.mp4") + ": 91 frames (00:01.5)\033[K\r\n")) << said;
 }
 
 TEST(Video, RefusesOutputsTheRunReadsOrKeepsAndTouchesNothing) {
