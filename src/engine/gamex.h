@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/draw/camera.h"
 #include "engine/draw/framebuffer.h"
+#include "engine/draw/frame_redraw.h"
 #include "engine/draw/renderer.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
@@ -28,6 +30,13 @@ public:
     int TicksPerSecond() const { return ticksPerSecond; }
 
     Renderer& Draw() { return renderer; }
+    // One frame of `draw` into the framebuffer, drawn only where it changed since the last
+    // (see FrameRedraw); the rectangles that may have changed, none when nothing did.
+    const std::vector<PixelRect>& DrawFrame(void (*draw)()) {
+        return redraw.Draw(renderer, frame.width, frame.height, draw);
+    }
+    // The next DrawFrame draws the whole frame, as after something else drew into it.
+    void RedrawWhole() { redraw.Forget(); }
     Framebuffer& Frame() { return frame; }
     InputState& Input() { return input; }
     const InputState& Input() const { return input; }
@@ -52,6 +61,7 @@ private:
     Platform* platform = nullptr;
     Framebuffer frame;
     Renderer renderer;
+    FrameRedraw redraw;
     InputState input;
     Camera* activeCamera = nullptr;
     bool initialized = false;

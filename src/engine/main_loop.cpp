@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "engine/files/png_writer.h"
 #include "engine/files/screenshot_name.h"
@@ -89,11 +90,12 @@ public:
           scheduler(GameX.TicksPerSecond(), loopOptions.maxCatchUpTicks) {}
 
     void Run() {
+        GameX.RedrawWhole();
         scheduler.Start(clock.now());
         while (!Stopping()) {
             const int due = platform.Paced() ? scheduler.TakeDueTicks(clock.now()) : 1;
             if (due == 0) {
-                clock.sleepUntil(scheduler.NextDue());
+                WaitForNextTick();
             } else if (RunTicks(due) > 0 && !quitRequested) {
                 DrawFrame();
             }
@@ -137,17 +139,27 @@ private:
         return true;
     }
 
+    // Input that comes meanwhile wakes the loop, which takes it and sleeps on: it is answered by
+    // the tick, as all input is.
+    void WaitForNextTick() {
+        const std::chrono::nanoseconds due = scheduler.NextDue();
+        if (!platform.WaitForInput(due - clock.now())) clock.sleepUntil(due);
+    }
+
+    // The frame drawn where it changed; what changed waits to be shown.
     void Compose() {
         GameX.Draw().SetAccepting(true);
-        callbacks.draw();
+        const std::vector<PixelRect>& changed = GameX.DrawFrame(callbacks.draw);
         GameX.Draw().SetAccepting(false);
+        unshown.insert(unshown.end(), changed.begin(), changed.end());
     }
 
     // A recorder has had every tick drawn already.
     void DrawFrame() {
         if (options.recorder == nullptr) Compose();
         if (screenshotWanted) TakeScreenshot();
-        platform.Present(GameX.Frame());
+        platform.Present(GameX.Frame(), unshown);
+        unshown.clear();
     }
 
     void TakeScreenshot() {
@@ -173,6 +185,7 @@ private:
     bool quitRequested = false;
     bool screenshotWanted = false;
     bool recordingOver = false;
+    std::vector<PixelRect> unshown;  // changed since the last frame shown
 };
 
 int WriteExitScreenshot(const std::string& path) {

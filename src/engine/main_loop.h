@@ -43,7 +43,7 @@ struct GameCallbacks {
 };
 
 // Runs GameInit once, then ticks at the engine's rate on a fixed step and draws a frame
-// after each round of ticks, sleeping between frames. Ends on the platform's quit request,
-// SIGINT, SIGTERM, SIGHUP, maxTicks or the recorder's end, always by returning. Returns the
-// process exit status.
+// after each round of ticks (only what changed, see GameEngine::DrawFrame), sleeping until
+// the next tick is due. Ends on the platform's quit request, SIGINT, SIGTERM, SIGHUP, maxTicks
+// or the recorder's end, always by returning. Returns the process exit status.
 int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOptions& options);

@@ -124,9 +124,61 @@ protected:
 
 TEST_F(SdlPlatformTest, PresentsAFrame) {
     Framebuffer frame;
-    platform.Present(frame);
-    platform.Present(frame);
+    const PixelRect whole{0, 0, frame.width, frame.height};
+    platform.Present(frame, {&whole, 1});
+    platform.Present(frame, {});
     EXPECT_FALSE(platform.QuitRequested());
+}
+
+// The one window there is.
+SDL_Window* OpenWindow() {
+    for (Uint32 id = 1; id < 100000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    }
+    return nullptr;
+}
+
+Uint32 ShownPixel(int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(OpenWindow());
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+    return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+}
+
+// A frame the size of the window, shown unscaled: only what is named as changed is copied to
+// the window, until the window is resized and needs all of it again.
+TEST(SdlPlatformPresent, SendsOnlyTheChangedRectanglesUntilTheWindowIsResized) {
+    const ScopedEnvironment offscreen("SDL_VIDEODRIVER", "offscreen");
+    SdlPlatform platform;
+    std::string error;
+    ASSERT_TRUE(platform.Open("Tarvane", 200, 100, error)) << error;
+    Framebuffer frame(200, 100);
+    frame.color.assign(frame.color.size(), 0xFF102030u);
+    const PixelRect whole{0, 0, 200, 100};
+    platform.Present(frame, {&whole, 1});
+    ASSERT_EQ(ShownPixel(150, 50), 0x102030u);
+    const PixelRect changed{10, 20, 40, 30};
+    for (int y = changed.top; y < changed.bottom; ++y) {
+        for (int x = changed.left; x < changed.right; ++x) frame.color[static_cast<std::size_t>(y) * 200 + x] = 0xFFFF0000u;
+    }
+    frame.color[50 * 200 + 150] = 0xFF00FF00u;  // changed, but not said to be
+    platform.Present(frame, {&changed, 1});
+    EXPECT_EQ(ShownPixel(10, 20), 0xFF0000u);
+    EXPECT_EQ(ShownPixel(39, 29), 0xFF0000u);
+    EXPECT_EQ(ShownPixel(40, 29), 0x102030u);
+    EXPECT_EQ(ShownPixel(150, 50), 0x102030u);
+    platform.Present(frame, {});
+    EXPECT_EQ(ShownPixel(150, 50), 0x102030u);
+
+    SDL_SetWindowSize(OpenWindow(), 400, 200);
+    InputState input;
+    platform.Poll(1, input);
+    platform.Present(frame, {});
+    EXPECT_EQ(ShownPixel(300, 100), 0x00FF00u);
+    EXPECT_EQ(ShownPixel(21, 41), 0xFF0000u);
 }
 
 TEST_F(SdlPlatformTest, AKeyCountsOnceInThePollAfterItWentDown) {

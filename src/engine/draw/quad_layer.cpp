@@ -109,13 +109,16 @@ void QuadLayer::FindSpans() {
     }
 }
 
-void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride) const {
+void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride, const PixelRect& within) const {
     const int width = std::max(0, area.right - area.left);
-    for (int y = area.top; y < area.bottom; ++y) {
+    const PixelRect laid = area.Intersect(within);
+    for (int y = laid.top; y < laid.bottom; ++y) {
         const Span& span = spans[static_cast<std::size_t>(y - area.top)];
-        const std::size_t row = static_cast<std::size_t>(y) * stride + area.left + span.first;
-        const std::size_t layerRow = static_cast<std::size_t>(y - area.top) * width + span.first;
-        LayRow(colorPlane + row, depthPlane + row, color.data() + layerRow, depth.data() + layerRow,
-               span.end - span.first);
+        const int first = std::max(span.first, laid.left - area.left);
+        const int end = std::min(span.end, laid.right - area.left);
+        if (first >= end) continue;
+        const std::size_t row = static_cast<std::size_t>(y) * stride + area.left + first;
+        const std::size_t layerRow = static_cast<std::size_t>(y - area.top) * width + first;
+        LayRow(colorPlane + row, depthPlane + row, color.data() + layerRow, depth.data() + layerRow, end - first);
     }
 }

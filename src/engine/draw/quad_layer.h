@@ -27,8 +27,8 @@ public:
     // within `area`.
     void Keep(const std::vector<QuadCall>& quads, const Camera& camera, const PixelRect& clip,
               const PixelRect& area, const std::uint32_t* color, const float* depth, int stride);
-    // Lays the layer into planes of `stride` pixels a row.
-    void LayInto(std::uint32_t* color, float* depth, int stride) const;
+    // Lays the part of the layer inside `within` into planes of `stride` pixels a row.
+    void LayInto(std::uint32_t* color, float* depth, int stride, const PixelRect& within) const;
     const PixelRect& Area() const { return area; }
 
 private:

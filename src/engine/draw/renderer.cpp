@@ -1,10 +1,12 @@
 #include "engine/draw/renderer.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "engine/text/font.h"
 #include "engine/draw/line2d.h"
 #include "engine/draw/rect_fill.h"
-#include "engine/text/font.h"
 
 namespace {
 
@@ -15,6 +17,15 @@ void Note(DrawCall* call, Color color, int x1, int y1, int x2, int y2) {
     call->y1 = y1;
     call->x2 = x2;
     call->y2 = y2;
+}
+
+int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
+
+// Both end pixels; worked out in 64 bits so that no pair of ends overflows.
+PixelRect LineBox(int x1, int y1, int x2, int y2) {
+    const auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
+    return {held(std::min(x1, x2)), held(std::min(y1, y2)), held(std::max<long long>(x1, x2) + 1),
+            held(std::max<long long>(y1, y2) + 1)};
 }
 
 }  // namespace
@@ -28,13 +39,31 @@ void Renderer::SetRecorder(DrawRecorder* drawRecorder) { recorder = drawRecorder
 
 void Renderer::SetAccepting(bool accept) { accepting = accept; }
 
+void Renderer::SetSignature(FrameSignature* frameSignature, bool drawToo) {
+    signature = frameSignature;
+    signDrawsToo = drawToo;
+}
+
 DrawCall* Renderer::Record(DrawCall::Kind kind) {
-    if (recorder == nullptr) return nullptr;
+    if (recorder == nullptr || SigningOnly()) return nullptr;
     DrawCall& call = recorder->calls.emplace_back();
     call.kind = kind;
     call.size = drawSize;
     call.ghost = ghost;
     return &call;
+}
+
+// The effects in force belong to the call, and so does where it lands.
+void Renderer::Fold(const PixelRect& reach, CallHash call) {
+    signature->Add(reach, call.Add(reach).Add(std::uint64_t{ghost}).Add(drawSize).Value());
+}
+
+bool Renderer::Signed(const PixelRect& reach, CallHash call) {
+    if (signature == nullptr) return false;
+    Fold(reach, call);
+    if (signDrawsToo) return false;
+    EndOperation();
+    return true;
 }
 
 void Renderer::EndOperation() {
@@ -43,8 +72,7 @@ void Renderer::EndOperation() {
 }
 
 RasterTarget Renderer::Target2D() const {
-    return {target.color.data(), target.depth.data(), target.width, view.Intersect(FrameRect()),
-            false};
+    return {target.color.data(), target.depth.data(), target.width, view.Intersect(Limit()), false};
 }
 
 void Renderer::ResetDepthIn(const PixelRect& area) {
@@ -55,10 +83,11 @@ void Renderer::ResetDepthIn(const PixelRect& area) {
 
 void Renderer::ClearView() {
     if (!accepting) return;
+    if (Signed(ViewInFrame(), CallHash(Kind(DrawCall::Kind::ClearView)))) return;
     Record(DrawCall::Kind::ClearView);
     // A clear resets the view whatever effect was asked for.
     FillRect2D(Target2D(), view, Color{}.Packed(), false);
-    ResetDepthIn(view);
+    ResetDepthIn(view.Intersect(Limit()));
     EndOperation();
 }
 
@@ -76,15 +105,17 @@ void Renderer::ResetViewRect() {
 
 void Renderer::FillView(Color color) {
     if (!accepting) return;
+    if (Signed(ViewInFrame(), CallHash(Kind(DrawCall::Kind::FillView)).Add(color.Packed()))) return;
     Note(Record(DrawCall::Kind::FillView), color, view.left, view.top, view.right, view.bottom);
     FillRect2D(Target2D(), view, color.Packed(), ghost);
     EndOperation();
 }
 
+// Depth is reset only where this drawing may draw: elsewhere it waits until drawing comes there.
 void Renderer::BeginScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::BeginScene);
-    ResetDepthIn(FrameRect());
+    if (!SigningOnly()) ResetDepthIn(Limit());
     inScene = true;
 }
 
@@ -96,6 +127,8 @@ void Renderer::EndScene() {
 
 void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     if (!accepting) return;
+    const CallHash call = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(PixelRect{x1, y1, x2, y2});
+    if (Signed(LineBox(x1, y1, x2, y2).Intersect(ViewInFrame()), call)) return;
     Note(Record(DrawCall::Kind::Line), color, x1, y1, x2, y2);
     DrawLine2D(Target2D(), x1, y1, x2, y2, color.Packed(), ghost);
     EndOperation();
@@ -103,8 +136,12 @@ void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
 
 void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {
     if (!accepting) return;
+    const PixelRect rect{left, top, right, bottom};
+    if (Signed(rect.Intersect(ViewInFrame()), CallHash(Kind(DrawCall::Kind::FillRect)).Add(color.Packed()).Add(rect))) {
+        return;
+    }
     Note(Record(DrawCall::Kind::FillRect), color, left, top, right, bottom);
-    FillRect2D(Target2D(), {left, top, right, bottom}, color.Packed(), ghost);
+    FillRect2D(Target2D(), rect, color.Packed(), ghost);
     EndOperation();
 }
 
@@ -119,31 +156,54 @@ void Renderer::RecordText(int left, int top, std::string_view text, Color color)
 
 bool Renderer::CanUseFont() const { return font != nullptr && font->IsLoaded(); }
 
+CallHash Renderer::TextCall(int left, int top, std::string_view text, Color color) const {
+    return CallHash(Kind(DrawCall::Kind::Text)).Add(font).Add(PixelRect{left, top, 0, 0}).Add(text).Add(color.Packed());
+}
+
+PixelRect Renderer::TextReach(int left, int top, std::string_view text) const {
+    return CanUseFont() ? font->Reach(left, top, text.size()).Intersect(FrameRect()) : PixelRect{};
+}
+
 void Renderer::DrawText(int left, int top, std::string_view text, Color color) {
     if (!accepting) return;
+    if (Signed(TextReach(left, top, text), TextCall(left, top, text, color))) return;
     RecordText(left, top, text, color);
-    if (CanUseFont()) font->Draw(target, left, top, text, color);
+    if (CanUseFont()) font->Draw(target, Limit(), left, top, text, color);
     EndOperation();
 }
 
+// Signed as the ghost fill and the texts it stands for, drawn whichever way.
 void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string_view> lines,
                              TextPanelCache& cache) {
     if (!accepting) return;
     const PixelRect& rect = panel.rect;
+    if (signature != nullptr) {
+        ghost = true;
+        Fold(rect.Intersect(ViewInFrame()), CallHash(Kind(DrawCall::Kind::FillRect)).Add(panel.background.Packed()).Add(rect));
+        EndOperation();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int top = panel.LineTop(i);
+            Fold(TextReach(panel.textLeft, top, lines[i]), TextCall(panel.textLeft, top, lines[i], panel.textColour));
+        }
+        if (!signDrawsToo) return;
+    }
+    FrameSignature* const signing = std::exchange(signature, nullptr);  // folded above
     SetGhost();
     if (!caching || !CanUseFont()) {
         FillRect(panel.background, rect.left, rect.top, rect.right, rect.bottom);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             DrawText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
         }
+        signature = signing;
         return;
     }
+    signature = signing;
     Note(Record(DrawCall::Kind::FillRect), panel.background, rect.left, rect.top, rect.right, rect.bottom);
     EndOperation();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         RecordText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
     }
-    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), cache.LinesFor(*font, lines),
+    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), cache.LinesFor(*font, lines),
                      cache.Tables());
 }
 

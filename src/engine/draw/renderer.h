@@ -9,6 +9,7 @@
 #include "engine/draw/camera.h"
 #include "engine/draw/depth_areas.h"
 #include "engine/draw/draw_recorder.h"
+#include "engine/draw/frame_signature.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/draw/pixel_rect.h"
 #include "engine/draw/quad_layer.h"
@@ -41,6 +42,15 @@ public:
     // before where nothing it depends on changed; off, everything is drawn afresh. The pixels
     // are the same either way.
     void SetCaching(bool on) { caching = on; }
+    bool Caching() const { return caching; }
+    // Every call, text too, changes only pixels inside this rectangle; the whole framebuffer
+    // until set, and again after ResetDrawArea.
+    void SetDrawArea(const PixelRect& area) { drawArea = area; }
+    void ResetDrawArea() { drawArea = kEverywhere; }
+    // While a signature is set, each call folds what decides its pixels into the tiles it may
+    // change, and is drawn as well only when `drawToo`. The folds do not depend on the draw
+    // area, the caching or the recorder. Null ends the signing.
+    void SetSignature(FrameSignature* frameSignature, bool drawToo);
 
     void ClearView();  // the view rectangle becomes black
     void SetViewRect(int left, int top, int right, int bottom);
@@ -80,8 +90,24 @@ public:
     void SetGhost();  // see-through: the next operation blends half over what is there
 
 private:
-    // The log entry of a call when a recorder is set, else null.
+    static constexpr PixelRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+    // The log entry of a call when a recorder is set and the call is drawn, else null.
     DrawCall* Record(DrawCall::Kind kind);
+    // Folds a call that may change the pixels in `reach` into the signature, if one is set.
+    // true when the call is to be signed only: it has then ended.
+    bool Signed(const PixelRect& reach, CallHash call);
+    void Fold(const PixelRect& reach, CallHash call);
+    bool SigningOnly() const { return signature != nullptr && !signDrawsToo; }
+    CallHash TextCall(int left, int top, std::string_view text, Color color) const;
+    PixelRect TextReach(int left, int top, std::string_view text) const;
+    CallHash QuadCallHash(const QuadCall& quad) const;
+    void FoldQuads(const std::vector<QuadCall>& quads);
+    // The part of the framebuffer that drawing may change, and that part of the view.
+    PixelRect Limit() const { return FrameRect().Intersect(drawArea); }
+    PixelRect ViewInFrame() const { return view.Intersect(FrameRect()); }
+    // Where the camera's drawing lands, whatever the draw area.
+    PixelRect SceneClip() const { return ViewInFrame().Intersect(camera->Viewport()); }
     void RecordText(int left, int top, std::string_view text, Color color);
     bool CanUseFont() const;
     void EndOperation();
@@ -104,6 +130,9 @@ private:
     bool accepting = true;
     bool caching = true;
     bool inScene = false;
+    PixelRect drawArea = kEverywhere;
+    FrameSignature* signature = nullptr;
+    bool signDrawsToo = false;
     DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far
     PixelRect view;
     float drawSize = 1.0f;

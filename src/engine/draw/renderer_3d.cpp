@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "engine/draw/rect_fill.h"
 #include "engine/draw/renderer.h"
@@ -35,6 +36,21 @@ PixelRect DrawCorners(const RasterTarget& target, const Camera& camera, const Im
 
 bool IsUsableSize(float size) { return std::isfinite(size) && size > 0.0f; }
 
+int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
+
+CallHash& AddPoint(CallHash& call, Vector3 point) { return call.Add(point.x).Add(point.y).Add(point.z); }
+
+// What a 3D call's pixels depend on besides its own arguments: the camera and the depth test.
+CallHash Call3D(DrawCall::Kind kind, const Camera& camera, bool depthTested) {
+    CallHash call(Kind(kind));
+    call.Add(camera.Viewport()).Add(std::uint64_t{depthTested});
+    AddPoint(call, camera.Target());
+    AddPoint(call, camera.Orbit());
+    return call;
+}
+
+CallHash& AddImage(CallHash& call, const Image& image) { return call.Add(&image).Add(image.Stamp()); }
+
 }  // namespace
 
 RasterTarget Renderer::Target3D() const {
@@ -45,7 +61,22 @@ RasterTarget Renderer::Target3D() const {
 }
 
 void Renderer::NoteDepthWrites(const PixelRect& touched) {
-    if (inScene) depthWritten.Add(touched);
+    if (inScene) depthWritten.Add(touched.Intersect(Limit()));
+}
+
+CallHash Renderer::QuadCallHash(const QuadCall& quad) const {
+    CallHash call = Call3D(DrawCall::Kind::Quad, *camera, inScene);
+    AddImage(call, *quad.image);
+    for (const Vector3& corner : quad.corners) AddPoint(call, corner);
+    return call;
+}
+
+// As DrawQuad signs each of them.
+void Renderer::FoldQuads(const std::vector<QuadCall>& quads) {
+    for (const QuadCall& quad : quads) {
+        Fold(SceneClip(), QuadCallHash(quad));
+        EndOperation();
+    }
 }
 
 Paint Renderer::ImagePaint(const Image& image) const {
@@ -76,6 +107,7 @@ PixelRect Renderer::PaintQuad(const RasterTarget& raster, const QuadCall& quad) 
 void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
     if (!accepting) return;
     const QuadCall quad{&image, {p0, p1, p2, p3}};
+    if (camera != nullptr && Signed(SceneClip(), QuadCallHash(quad))) return;
     RecordQuad(quad);
     if (camera != nullptr) NoteDepthWrites(PaintQuad(Target3D(), quad));
     EndOperation();
@@ -90,17 +122,28 @@ bool Renderer::CanLayer(const std::vector<QuadCall>& quads) const {
 
 void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& layer) {
     if (!accepting) return;
+    if (signature != nullptr && camera != nullptr) {
+        const bool ghostAsked = ghost;
+        const float sizeAsked = drawSize;
+        FoldQuads(quads);
+        if (!signDrawsToo) return;
+        ghost = ghostAsked;
+        drawSize = sizeAsked;
+    }
     if (!CanLayer(quads)) {
+        FrameSignature* const signing = std::exchange(signature, nullptr);  // folded above
         for (const QuadCall& q : quads) DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+        signature = signing;
         return;
     }
     for (const QuadCall& quad : quads) {
         RecordQuad(quad);
         EndOperation();
     }
-    const PixelRect clip = Target3D().clip;
+    // The layer holds all the camera sees, whatever part of it this drawing may change.
+    const PixelRect clip = SceneClip();
     if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
-    layer.LayInto(target.color.data(), target.depth.data(), target.width);
+    layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit());
     NoteDepthWrites(layer.Area());
 }
 
@@ -121,6 +164,11 @@ void Renderer::BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& c
 // leaves nothing to draw.
 void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
     if (!accepting) return;
+    if (camera != nullptr && a != b && IsUsableSize(drawSize)) {
+        CallHash call = Call3D(DrawCall::Kind::Line3D, *camera, inScene);
+        AddPoint(AddPoint(call.Add(color.Packed()), a), b);
+        if (Signed(SceneClip(), call)) return;
+    }
     if (DrawCall* call = Record(DrawCall::Kind::Line3D)) {
         call->color = color;
         call->points[0] = a;
@@ -144,6 +192,10 @@ void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
 
 void Renderer::DrawImageAt(const Image& image, Vector3 position) {
     if (!accepting) return;
+    if (camera != nullptr && IsUsableSize(drawSize)) {
+        CallHash call = Call3D(DrawCall::Kind::ImageAt, *camera, inScene);
+        if (Signed(SceneClip(), AddPoint(AddImage(call, image), position))) return;
+    }
     if (DrawCall* call = Record(DrawCall::Kind::ImageAt)) {
         call->image = &image;
         call->points[0] = position;

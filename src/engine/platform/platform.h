@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <span>
 #include <string>
 
+#include "engine/draw/pixel_rect.h"
 #include "engine/platform/input.h"
 
 struct Framebuffer;
@@ -26,9 +29,14 @@ public:
     virtual void Poll(long tick, InputState& input) = 0;
     // The user asked to leave (window closed, Escape, Ctrl+Q, Alt+F4, a scripted quit).
     virtual bool QuitRequested() const = 0;
-    virtual void Present(const struct Framebuffer& frame) = 0;
+    // Shows the frame, of which only the pixels inside `changed` differ from the frame shown
+    // before; nothing changed, nothing needs sending.
+    virtual void Present(const struct Framebuffer& frame, std::span<const PixelRect> changed) = 0;
     // A modal file dialog; `currentName` is the remembered name it shows first.
     virtual DialogAnswer AskPath(DialogKind kind, const std::string& currentName) = 0;
     // Whether ticks wait for the clock (false: back to back, for fast headless runs).
     virtual bool Paced() const { return true; }
+    // Sleeps until input arrives or `timeout` has passed, keeping the input for the next Poll;
+    // false at once when this back end has no input to wait for, and the loop sleeps instead.
+    virtual bool WaitForInput(std::chrono::nanoseconds /*timeout*/) { return false; }
 };

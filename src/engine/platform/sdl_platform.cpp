@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,9 @@ void SdlPlatform::Close() {
     frameView = nullptr;
     window = nullptr;
     videoStarted = false;
+    waiting.clear();
+    showAll = true;
+    shownSurface = nullptr;
 }
 
 bool SdlPlatform::Fail(const std::string& what, std::string& error) {
@@ -140,8 +144,22 @@ void SdlPlatform::Poll(long, InputState& input) {
     }
     pressedThisPoll.fill(false);
     input.buttonDown = held;
+    for (const SDL_Event& event : waiting) Handle(event, input);
+    waiting.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) Handle(event, input);
+}
+
+// SDL sleeps in the display connection's poll until an event comes or the time is up.
+bool SdlPlatform::WaitForInput(std::chrono::nanoseconds timeout) {
+    if (window == nullptr) return false;
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    if (milliseconds <= 0) return true;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(milliseconds, 1000))) == 1) {
+        waiting.push_back(event);
+    }
+    return true;
 }
 
 void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {
@@ -149,6 +167,11 @@ void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {
     case SDL_QUIT: quitRequested = true; break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+        // What the window showed may be lost, or shown at another size.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            showAll = true;
+        }
         break;
     case SDL_KEYDOWN: HandleKeyDown(event, input); break;
     case SDL_MOUSEBUTTONDOWN: HandleButton(event, true, input); break;
@@ -235,12 +258,7 @@ SDL_Surface* SdlPlatform::FrameView(const Framebuffer& frame, unsigned pixelForm
     return frameView;
 }
 
-bool SdlPlatform::Show(const Framebuffer& frame) {
-    // Valid until the window is resized; SDL then makes a new one here.
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (target == nullptr) return false;
-    SDL_Surface* view = FrameView(frame, target->format->format);
-    if (view == nullptr) return false;
+bool SdlPlatform::ShowAll(const Framebuffer& frame, SDL_Surface* target, SDL_Surface* view) {
     const PixelRect picture = FitPicture(target->w, target->h, frame.width, frame.height);
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     for (const PixelRect& bar : BarsAround(target->w, target->h, picture)) {
@@ -253,8 +271,39 @@ bool SdlPlatform::Show(const Framebuffer& frame) {
            SDL_UpdateWindowSurface(window) == 0;
 }
 
-void SdlPlatform::Present(const Framebuffer& frame) {
-    if (window == nullptr || Show(frame)) return;
+// Each rectangle copied where the unscaled picture shows it, and only those sent.
+bool SdlPlatform::ShowChanged(const PixelRect& picture, std::span<const PixelRect> changed, SDL_Surface* target,
+                              SDL_Surface* view) {
+    std::vector<SDL_Rect> sent;
+    for (const PixelRect& rect : changed) {
+        if (rect.IsEmpty()) continue;
+        SDL_Rect from = ToSdlRect(rect);
+        SDL_Rect to{rect.left + picture.left, rect.top + picture.top, from.w, from.h};
+        if (SDL_BlitSurface(view, &from, target, &to) != 0) return false;
+        sent.push_back({rect.left + picture.left, rect.top + picture.top, from.w, from.h});
+    }
+    return sent.empty() || SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size())) == 0;
+}
+
+bool SdlPlatform::Show(const Framebuffer& frame, std::span<const PixelRect> changed) {
+    // Valid until the window is resized; SDL then makes a new one here.
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return false;
+    SDL_Surface* view = FrameView(frame, target->format->format);
+    if (view == nullptr) return false;
+    const PixelRect picture = FitPicture(target->w, target->h, frame.width, frame.height);
+    const bool unscaled = picture.right - picture.left == frame.width && picture.bottom - picture.top == frame.height;
+    if (target != shownSurface) showAll = true;
+    if (!showAll && changed.empty()) return true;
+    if (!showAll && unscaled) return ShowChanged(picture, changed, target, view);
+    if (!ShowAll(frame, target, view)) return false;
+    showAll = false;
+    shownSurface = target;
+    return true;
+}
+
+void SdlPlatform::Present(const Framebuffer& frame, std::span<const PixelRect> changed) {
+    if (window == nullptr || Show(frame, changed)) return;
     if (!presentFailureReported) {
         // Said once: the loop goes on, and the same failure would repeat every frame.
         std::fprintf(stderr, "tarvane: cannot show the frame: %s\n", SDL_GetError());

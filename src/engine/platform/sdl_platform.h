@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/platform/file_dialog.h"
 #include "engine/platform/input.h"
@@ -25,8 +26,11 @@ public:
     bool Open(const std::string& title, int width, int height, std::string& error) override;
     void Poll(long tick, InputState& input) override;
     bool QuitRequested() const override { return quitRequested; }
-    void Present(const Framebuffer& frame) override;
+    // Sends only the changed rectangles while the picture is shown unscaled; everything after
+    // the window was resized, uncovered or shown scaled.
+    void Present(const Framebuffer& frame, std::span<const PixelRect> changed) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
+    bool WaitForInput(std::chrono::nanoseconds timeout) override;
 
 private:
     bool Fail(const std::string& what, std::string& error);
@@ -37,7 +41,10 @@ private:
     void PlacePointer(int windowX, int windowY, InputState& input) const;
     void FitToScreen(int width, int height);
     SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
-    bool Show(const Framebuffer& frame);
+    bool Show(const Framebuffer& frame, std::span<const PixelRect> changed);
+    bool ShowAll(const Framebuffer& frame, SDL_Surface* target, SDL_Surface* view);
+    bool ShowChanged(const PixelRect& picture, std::span<const PixelRect> changed, SDL_Surface* target,
+                     SDL_Surface* view);
 
     FileDialogRunner dialogs;
     SDL_Window* window = nullptr;
@@ -50,6 +57,11 @@ private:
     std::array<bool, kMouseButtonCount> held{};
     std::array<bool, kMouseButtonCount> pressedThisPoll{};
     bool buttonsStale = false;  // a dialog had the mouse: read the buttons afresh
+    std::vector<SDL_Event> waiting;  // taken while the loop waited, for the next Poll
+    // The window surface no longer holds the last frame shown: it was resized, uncovered or
+    // made anew, or nothing was shown yet.
+    bool showAll = true;
+    const SDL_Surface* shownSurface = nullptr;
 };
 
 // A pointer coordinate, counted from where the picture starts in the window, in drawing pixels

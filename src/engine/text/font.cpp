@@ -138,6 +138,7 @@ struct Font::Impl {
     std::array<Glyph, kCachedCount> glyphs;
     int advance = kWantedAdvance;
     int baseline = 0;  // from the top of the line box
+    PixelRect ink;     // every glyph's box at pen 0 of a text at (0, 0)
 
     const Glyph& GlyphFor(char character) const {
         const bool cached = character >= kFirstCached && character <= kLastCached;
@@ -152,13 +153,14 @@ struct Font::Impl {
     }
 
     // Clipped once per glyph; blank pixels are skipped and solid ones stored without blending.
-    void DrawGlyph(Framebuffer& target, int penX, int top, const Glyph& glyph, Color color) const {
+    void DrawGlyph(Framebuffer& target, const PixelRect& clip, int penX, int top, const Glyph& glyph,
+                   Color color) const {
         const int originX = penX + glyph.left;
         const int originY = top + baseline - glyph.top;
-        const int firstRow = std::max(0, -originY);
-        const int endRow = std::min(glyph.height, target.height - originY);
-        const int firstColumn = std::max(0, -originX);
-        const int endColumn = std::min(glyph.width, target.width - originX);
+        const int firstRow = std::max(0, clip.top - originY);
+        const int endRow = std::min(glyph.height, clip.bottom - originY);
+        const int firstColumn = std::max(0, clip.left - originX);
+        const int endColumn = std::min(glyph.width, clip.right - originX);
         const std::uint32_t solid = color.Packed();
         for (int row = firstRow; row < endRow; ++row) {
             const std::uint8_t* coverage =
@@ -209,8 +211,9 @@ bool Font::Load(std::string& error) {
     // The glyphs sit centred in the line box when the face is shorter than it.
     loaded->baseline = std::max(0, (kLineHeight - ascent - descent) / 2) + ascent;
     for (int i = 0; i < kCachedCount; ++i) {
-        loaded->glyphs[static_cast<std::size_t>(i)] =
+        const Glyph& glyph = loaded->glyphs[static_cast<std::size_t>(i)] =
             Rasterise(owner.face, static_cast<char>(kFirstCached + i));
+        loaded->ink = loaded->ink.Bound(loaded->Box(0, glyph));
     }
     impl = std::move(loaded);
     return true;
@@ -219,12 +222,29 @@ bool Font::Load(std::string& error) {
 bool Font::IsLoaded() const { return impl != nullptr; }
 
 void Font::Draw(Framebuffer& target, int left, int top, std::string_view text, Color color) const {
+    Draw(target, {0, 0, target.width, target.height}, left, top, text, color);
+}
+
+void Font::Draw(Framebuffer& target, const PixelRect& clip, int left, int top, std::string_view text,
+                Color color) const {
     if (!impl) return;
+    const PixelRect inside = clip.Intersect({0, 0, target.width, target.height});
+    if (inside.IsEmpty()) return;
     int penX = left;
     for (const char character : text) {
-        impl->DrawGlyph(target, penX, top, impl->GlyphFor(character), color);
+        impl->DrawGlyph(target, inside, penX, top, impl->GlyphFor(character), color);
         penX += impl->advance;
     }
+}
+
+// Worked out in 64 bits and held to the int range, so that no text of any length or place
+// overflows.
+PixelRect Font::Reach(int left, int top, std::size_t length) const {
+    if (!impl || length == 0 || impl->ink.IsEmpty()) return {};
+    const auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
+    const long long lastPen = left + static_cast<long long>(length - 1) * impl->advance;
+    return {held(left + static_cast<long long>(impl->ink.left)), held(top + static_cast<long long>(impl->ink.top)),
+            held(lastPen + impl->ink.right), held(top + static_cast<long long>(impl->ink.bottom))};
 }
 
 TextMask Font::Mask(std::string_view text) const {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/color.h"
+#include "engine/draw/pixel_rect.h"
 #include "engine/text/text_mask.h"
 
 struct Framebuffer;
@@ -25,6 +26,11 @@ public:
 
     // Draws with (left, top) the top-left corner of the line box; clipped to the framebuffer.
     void Draw(Framebuffer& target, int left, int top, std::string_view text, Color color) const;
+    // The same pixels, only those inside `clip`.
+    void Draw(Framebuffer& target, const PixelRect& clip, int left, int top, std::string_view text,
+              Color color) const;
+    // Holds every pixel that Draw of a text of `length` characters at (left, top) may change.
+    PixelRect Reach(int left, int top, std::size_t length) const;
     // The coverage Draw would lay down, for drawing the same text again and again.
     TextMask Mask(std::string_view text) const;
     int Advance() const;

@@ -25,13 +25,13 @@ void TextMask::FindRuns() {
 }
 
 // Only the covered pixels are visited: most of a text's box is blank.
-void BlendTextMaskRow(Framebuffer& target, int left, int top, const TextMask& mask, int frameY,
-                      Color colour) {
+void BlendTextMaskRow(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
+                      int frameY, Color colour) {
     const int maskRow = frameY - top - mask.bounds.top;
-    if (frameY < 0 || frameY >= target.height || maskRow < 0 || maskRow >= mask.Height()) return;
+    if (frameY < clip.top || frameY >= clip.bottom || maskRow < 0 || maskRow >= mask.Height()) return;
     const int originX = left + mask.bounds.left;
-    const int first = std::max(0, -originX);
-    const int end = std::min(mask.Width(), target.width - originX);
+    const int first = std::max(0, clip.left - originX);
+    const int end = std::min(mask.Width(), clip.right - originX);
     const std::uint8_t* coverage = mask.coverage.data() + static_cast<std::size_t>(maskRow) * mask.Width();
     std::uint32_t* pixels = target.color.data() + static_cast<std::size_t>(frameY) * target.width + originX;
     const std::uint32_t solid = colour.Packed();
@@ -45,21 +45,22 @@ void BlendTextMaskRow(Framebuffer& target, int left, int top, const TextMask& ma
     }
 }
 
-void BlendTextMaskOverdraws(Framebuffer& target, int left, int top, const TextMask& mask,
+void BlendTextMaskOverdraws(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
                             Color colour) {
     const std::uint32_t solid = colour.Packed();
     for (const TextMask::Overdraw& overdraw : mask.overdraws) {
         const int x = left + overdraw.x;
         const int y = top + overdraw.y;
-        if (x < 0 || y < 0 || x >= target.width || y >= target.height) continue;
+        if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) continue;
         std::uint32_t& pixel = target.color[static_cast<std::size_t>(y) * target.width + x];
         pixel = BlendCoverage(solid, pixel, overdraw.coverage);
     }
 }
 
-void DrawTextMask(Framebuffer& target, int left, int top, const TextMask& mask, Color colour) {
+void DrawTextMask(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
+                  Color colour) {
     for (int y = top + mask.bounds.top; y < top + mask.bounds.bottom; ++y) {
-        BlendTextMaskRow(target, left, top, mask, y, colour);
+        BlendTextMaskRow(target, clip, left, top, mask, y, colour);
     }
-    BlendTextMaskOverdraws(target, left, top, mask, colour);
+    BlendTextMaskOverdraws(target, clip, left, top, mask, colour);
 }

@@ -48,11 +48,13 @@ struct TextMask {
 };
 
 // The mask's pixels in row `frameY` of the framebuffer, with the text's corner at (left, top),
-// blended in `colour` as the font blends them (first glyphs only). Clipped to the framebuffer.
-void BlendTextMaskRow(Framebuffer& target, int left, int top, const TextMask& mask, int frameY,
-                      Color colour);
+// blended in `colour` as the font blends them (first glyphs only). Clipped to `clip`, which
+// lies within the framebuffer.
+void BlendTextMaskRow(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
+                      int frameY, Color colour);
 // The later glyphs, after every row has had its first.
-void BlendTextMaskOverdraws(Framebuffer& target, int left, int top, const TextMask& mask,
+void BlendTextMaskOverdraws(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
                             Color colour);
-// The whole text, pixel for pixel as the font draws it.
-void DrawTextMask(Framebuffer& target, int left, int top, const TextMask& mask, Color colour);
+// The whole text, pixel for pixel as the font draws it, within `clip`.
+void DrawTextMask(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
+                  Color colour);

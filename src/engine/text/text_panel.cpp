@@ -96,11 +96,11 @@ std::vector<PlacedLine> RowsApart(const TextPanel& panel, const PixelRect& fillA
 }
 
 void ComposeInSequence(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                       std::span<PanelLine* const> lines) {
+                       const PixelRect& textClip, std::span<PanelLine* const> lines) {
     const RasterTarget whole{target.color.data(), target.depth.data(), target.width, fillArea, false};
     FillRect2D(whole, fillArea, panel.background.Packed(), true);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        DrawTextMask(target, panel.textLeft, panel.LineTop(i), lines[i]->mask, panel.textColour);
+        DrawTextMask(target, textClip, panel.textLeft, panel.LineTop(i), lines[i]->mask, panel.textColour);
     }
 }
 
@@ -196,17 +196,17 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
         BlendHalfPixels(row + boxRight, static_cast<std::size_t>(fillArea.right - boxRight), plain.background);
     }
     for (const PlacedLine& each : placed) {
-        BlendTextMaskOverdraws(target, panel.textLeft, each.top, each.line->mask, panel.textColour);
+        BlendTextMaskOverdraws(target, fillArea, panel.textLeft, each.top, each.line->mask, panel.textColour);
     }
 }
 
 }  // namespace
 
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      std::span<PanelLine* const> lines, UnderTables& tables) {
+                      const PixelRect& textClip, std::span<PanelLine* const> lines, UnderTables& tables) {
     const std::vector<PlacedLine> placed = RowsApart(panel, fillArea, lines);
     if (placed.empty()) {
-        ComposeInSequence(target, panel, fillArea, lines);
+        ComposeInSequence(target, panel, fillArea, textClip, lines);
     } else {
         ComposeByRows(target, panel, fillArea, placed, tables);
     }

@@ -86,8 +86,8 @@ private:
     UnderTables tables;
 };
 
-// The panel, ghost-filled within `fillArea`, and its lines, pixel for pixel as the fill and
-// the font would draw them; in one pass over the rows where the lines lie inside the fill
-// and no two of them share a row.
+// The panel, ghost-filled within `fillArea`, and its lines within `textClip` (a rectangle in
+// the framebuffer holding the fill), pixel for pixel as the fill and the font would draw them;
+// in one pass over the rows where the lines lie inside the fill and no two of them share a row.
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      std::span<PanelLine* const> lines, UnderTables& tables);
+                      const PixelRect& textClip, std::span<PanelLine* const> lines, UnderTables& tables);

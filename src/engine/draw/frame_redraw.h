@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/draw/frame_signature.h"
+#include "engine/draw/pixel_rect.h"
+
+class Renderer;
+
+// Draws each frame only where its drawing differs from the last frame's. A first pass of the
+// frame's drawing signs its calls without drawing them; then each rectangle of the tiles whose
+// signature moved is drawn again on its own, the rest of the framebuffer keeping what it holds.
+// The first frame, the first after Forget and every frame while the renderer's caching is off
+// are drawn whole, in one pass that signs as it draws.
+//
+// Whatever reaches the framebuffer through the renderer takes part by itself; drawing that
+// bypasses the renderer, or whose pixels depend on anything but its calls' arguments, the
+// camera, the images' stamps and the font, would not be seen to change.
+class FrameRedraw {
+public:
+    // Runs `draw`, the frame's drawing, into a framebuffer of the given size through
+    // `renderer`; returns the rectangles whose pixels may have changed, none when none did.
+    const std::vector<PixelRect>& Draw(Renderer& renderer, int width, int height, void (*draw)());
+    void Forget() { known = false; }
+
+    // Each rectangle costs a pass of the frame's drawing, so more are joined into fewer.
+    static constexpr std::size_t kMostPasses = 8;
+
+private:
+    void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
+
+    FrameSignature last;
+    FrameSignature next;
+    bool known = false;
+    std::vector<PixelRect> changed;
+};
+
+// Joins rectangles, the pair whose bound adds the least area first, until at most `most` are
+// left; many small ones become their one bound at once.
+void JoinToFew(std::vector<PixelRect>& rects, std::size_t most);

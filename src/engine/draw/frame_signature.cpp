@@ -1,0 +1,88 @@
+#include "engine/draw/frame_signature.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+
+namespace {
+
+// splitmix64's finaliser: every bit of the input reaches every bit of the output.
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+CallHash& CallHash::Add(std::uint64_t part) {
+    value = Mix(value + part);
+    return *this;
+}
+
+CallHash& CallHash::Add(const PixelRect& rect) {
+    return Add((std::uint64_t{static_cast<std::uint32_t>(rect.left)} << 32) | static_cast<std::uint32_t>(rect.top))
+        .Add((std::uint64_t{static_cast<std::uint32_t>(rect.right)} << 32) | static_cast<std::uint32_t>(rect.bottom));
+}
+
+CallHash& CallHash::Add(float part) { return Add(std::uint64_t{std::bit_cast<std::uint32_t>(part)}); }
+
+CallHash& CallHash::Add(std::string_view text) {
+    return Add(std::uint64_t{std::hash<std::string_view>{}(text)}).Add(std::uint64_t{text.size()});
+}
+
+void FrameSignature::Start(int frameWidth, int frameHeight) {
+    width = frameWidth;
+    height = frameHeight;
+    columns = (width + kTile - 1) / kTile;
+    rows = (height + kTile - 1) / kTile;
+    tiles.assign(static_cast<std::size_t>(columns) * rows, 0);
+}
+
+void FrameSignature::Add(const PixelRect& reach, std::uint64_t call) {
+    const PixelRect area = reach.Intersect({0, 0, width, height});
+    if (area.IsEmpty()) return;
+    const int firstColumn = area.left / kTile;
+    const int endColumn = (area.right - 1) / kTile + 1;
+    for (int row = area.top / kTile; row <= (area.bottom - 1) / kTile; ++row) {
+        std::uint64_t* tile = tiles.data() + static_cast<std::size_t>(row) * columns;
+        for (int column = firstColumn; column < endColumn; ++column) tile[column] = Mix(tile[column] ^ call);
+    }
+}
+
+PixelRect FrameSignature::TileRect(int column, int row, int columnEnd) const {
+    return PixelRect{column * kTile, row * kTile, columnEnd * kTile, (row + 1) * kTile}.Intersect({0, 0, width, height});
+}
+
+std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other) const {
+    if (!SameSize(other)) return {PixelRect{0, 0, width, height}};
+    std::vector<PixelRect> found;
+    std::vector<PixelRect> above;  // the previous row's runs, still open downwards
+    for (int row = 0; row < rows; ++row) {
+        std::vector<PixelRect> open;
+        const std::size_t first = static_cast<std::size_t>(row) * columns;
+        for (int column = 0; column < columns;) {
+            if (tiles[first + column] == other.tiles[first + column]) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < columns && tiles[first + column] != other.tiles[first + column]) ++column;
+            PixelRect run = TileRect(start, row, column);
+            const auto same = std::find_if(above.begin(), above.end(), [&run](const PixelRect& r) {
+                return r.left == run.left && r.right == run.right;
+            });
+            if (same != above.end()) {
+                run.top = same->top;
+                above.erase(same);
+            }
+            open.push_back(run);
+        }
+        found.insert(found.end(), above.begin(), above.end());
+        above = std::move(open);
+    }
+    found.insert(found.end(), above.begin(), above.end());
+    return found;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw/pixel_rect.h"
+
+// A running hash of what decides one drawing call's pixels: its kind, arguments and the state
+// it is drawn in.
+class CallHash {
+public:
+    explicit CallHash(int kind) { Add(static_cast<std::uint64_t>(kind)); }
+    CallHash& Add(std::uint64_t part);
+    CallHash& Add(std::uint32_t part) { return Add(std::uint64_t{part}); }
+    CallHash& Add(const PixelRect& rect);
+    CallHash& Add(float part);
+    CallHash& Add(std::string_view text);
+    CallHash& Add(const void* pointer) { return Add(reinterpret_cast<std::uintptr_t>(pointer)); }
+    std::uint64_t Value() const { return value; }
+
+private:
+    std::uint64_t value = 0x9E3779B97F4A7C15u;
+};
+
+// The frame cut into square tiles, each with a hash of the drawing calls that may change a
+// pixel of it, in the order they came. Every frame paints over the whole of itself, so two
+// frames whose calls hash alike in a tile drew that tile alike: only the tiles whose hashes
+// moved need drawing again.
+class FrameSignature {
+public:
+    static constexpr int kTile = 32;
+
+    // Every tile of a frame of this size starts from the same hash.
+    void Start(int width, int height);
+    // Folds the call into each tile that `reach`, the pixels the call may change, touches.
+    void Add(const PixelRect& reach, std::uint64_t call);
+    // The tiles whose hashes differ from `other`'s (all of them when the sizes differ), cut
+    // to the frame and gathered into rectangles, rows of tiles joined where they line up.
+    std::vector<PixelRect> Differences(const FrameSignature& other) const;
+    bool SameSize(const FrameSignature& other) const { return width == other.width && height == other.height; }
+
+private:
+    PixelRect TileRect(int column, int row, int columnEnd) const;
+
+    int width = 0;
+    int height = 0;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint64_t> tiles;  // row by row
+};
