@@ -2,13 +2,17 @@
 // pixel and depth for depth, over a random run of the program: varied numbers of frames per
 // tick, keys that show, hide and switch the graphs and the console, pause, step, seek and
 // speed up the replay or freeze the live picture, camera turns and zooms, the Reset button,
-// the pointer over the graphs, console lines of every length and notices over the view.
+// the pointer over the graphs, console lines of every length and notices over the view. Over
+// such a run too, frames drawn only where their drawing changed against frames from scratch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/callbacks.h"
@@ -17,6 +21,7 @@
 #include "model/figure.h"
 #include "recording/recording.h"
 #include "sensor/frame_encoder.h"
+#include "support/draw_capture.h"
 #include "support/loaded_font.h"
 #include "support/process.h"
 #include "ui/graph.h"
@@ -117,8 +122,10 @@ protected:
     }
 };
 
-TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
-    std::mt19937 random(20261222);
+// A random run: a replay of random frames that is sought, paused and sped up, then ended for
+// the last ticks, which run live; `check` after every tick.
+void RandomRun(std::uint32_t seed, const std::function<void(int tick)>& check) {
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> frames(0, 3);
     std::uniform_int_distribution<int> percent(0, 99);
     std::string recording;
@@ -134,9 +141,76 @@ TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
         if (percent(random) < 10) debugConsole->PrintLine("%s", RandomText(random).c_str());
         if (percent(random) < 5) notices.Show("cached-frames", RandomText(random));
         if (percent(random) < 5) notices.Clear("cached-frames");
-        const std::string difference = CompareFrame();
-        ASSERT_EQ(difference, "") << "tick " << tick;
+        check(tick);
+        if (testing::Test::HasFatalFailure()) return;
     }
+}
+
+TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
+    RandomRun(20261222, [](int tick) { ASSERT_EQ(CompareFrame(), "") << "tick " << tick; });
+}
+
+// The first pixel outside every rectangle where `now` and `before` differ, or empty.
+std::string ChangeOutside(const Framebuffer& before, const Framebuffer& now, const std::vector<PixelRect>& rects) {
+    for (int y = 0; y < now.height; ++y) {
+        for (int x = 0; x < now.width; ++x) {
+            if (before.Pixel(x, y) == now.Pixel(x, y)) continue;
+            const bool held = std::any_of(rects.begin(), rects.end(), [x, y](const PixelRect& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            if (!held) return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed outside";
+        }
+    }
+    return {};
+}
+
+// The frame drawn from scratch over a framebuffer of nonsense, as the drawing alone makes it.
+std::string CompareWithScratch(const Framebuffer& shown) {
+    Framebuffer& frame = GameX.Frame();
+    frame.color.assign(frame.color.size(), 0xFFFF00FFu);
+    GameX.Draw().SetCaching(false);
+    GameDraw();
+    GameX.Draw().SetCaching(true);
+    for (std::size_t i = 0; i < shown.color.size(); ++i) {
+        if (shown.color[i] != frame.color[i]) {
+            return "pixel (" + std::to_string(i % shown.width) + ", " + std::to_string(i / shown.width) + ") differs";
+        }
+    }
+    return {};
+}
+
+// Each frame as the main loop draws it, where its drawing changed since the last, against the
+// same frame drawn from scratch; what it says changed holds every pixel that did.
+TEST_F(CachedFrames, FramesRedrawnWhereTheyChangedEqualFramesFromScratch) {
+    GameX.RedrawWhole();
+    Framebuffer shown = GameX.Frame();
+    int partly = 0;  // frames that changed, but not everywhere
+    RandomRun(20261225, [&](int tick) {
+        const std::vector<PixelRect>& changed = GameX.DrawFrame(GameDraw);
+        const bool whole = changed.size() == 1 && changed[0] == PixelRect{0, 0, shown.width, shown.height};
+        partly += changed.empty() || whole ? 0 : 1;
+        ASSERT_EQ(ChangeOutside(shown, GameX.Frame(), changed), "") << "tick " << tick;
+        shown = GameX.Frame();
+        ASSERT_EQ(CompareWithScratch(shown), "") << "tick " << tick;
+    });
+    EXPECT_GT(partly, kTicks / 4);
+}
+
+// Nothing new: the frame draws nothing and says nothing changed, until something does.
+TEST_F(CachedFrames, AFrameWithNothingNewDrawsNothing) {
+    GameX.RedrawWhole();
+    EXPECT_EQ(GameX.DrawFrame(GameDraw).size(), 1u);
+    {
+        DrawCapture capture;
+        for (int tick = 0; tick < 3; ++tick) {
+            GameRun();
+            EXPECT_TRUE(GameX.DrawFrame(GameDraw).empty()) << "tick " << tick;
+        }
+        EXPECT_TRUE(capture.Calls().empty());
+    }
+    debugConsole->ToggleVisible();
+    GameRun();
+    EXPECT_FALSE(GameX.DrawFrame(GameDraw).empty());
 }
 
 }  // namespace
