@@ -10,6 +10,10 @@
 // in, so the console scrolls, every graph moves and so does the arm. Beside each frame the
 // same run times a plain copy of the frame's 1280 x 768 x 4 bytes; frame_per_copy is the ratio
 // of the two. Goal: at most 4.
+//
+// BM_QuietTick is a tick and its frame with nothing moving: no bytes, no input, the graphs and
+// the console hidden, so that the frame finds nothing changed and draws nothing. Goal: at most
+// 20 us, a few thousandths of the tick's time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -162,6 +166,24 @@ void BM_LiveFrame(benchmark::State& state) {
     state.counters["frame_per_copy"] =
         std::chrono::duration<double>(drawing).count() / std::chrono::duration<double>(copying).count();
 }
+void BM_QuietTick(benchmark::State& state) {
+    if (const std::string& error = PreparedProgram(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    graphsHidden = true;
+    debugConsole->visible = false;
+    GameRun();
+    HeadlessProgram::DrawFrame();  // draws what now shows
+    for (auto _ : state) {
+        GameRun();
+        HeadlessProgram::DrawFrame();
+    }
+    graphsHidden = false;
+    debugConsole->visible = true;
+}
+BENCHMARK(BM_QuietTick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
+
 BENCHMARK(BM_LiveFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)

@@ -48,10 +48,10 @@ public:
     // Empty when the program started.
     const std::string& Error() const { return error; }
 
-    // One frame as the main loop draws it.
+    // One frame as the main loop draws it: only where it changed since the last.
     static void DrawFrame() {
         GameX.Draw().SetAccepting(true);
-        GameDraw();
+        GameX.DrawFrame(GameDraw);
         GameX.Draw().SetAccepting(false);
     }
 

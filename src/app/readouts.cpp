@@ -1,6 +1,7 @@
 #include "app/readouts.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "engine/gamex.h"
@@ -47,21 +48,33 @@ void DrawAxesInset(Renderer& draw) {
     mainCamera.SetOrbit(cameraOrbit);
 }
 
-void DrawNumbers(Renderer& draw, const ArmNumbers& arm) {
-    char text[128];
-    auto line = [&](int top) { draw.DrawText(5, top, text, kTextColour); };
-    std::snprintf(text, sizeof(text), "x:%5.3f, y:%5.3f, z:%5.3f", double{arm.position.x},
+// The four lines, formatted again only when a number changed: frames are drawn, and signed,
+// far more often than the numbers move.
+struct NumberLines {
+    ArmNumbers numbers;
+    bool formatted = false;
+    char text[4][128];
+};
+
+const NumberLines& LinesOf(const ArmNumbers& arm) {
+    static NumberLines kept;
+    if (kept.formatted && std::memcmp(&kept.numbers, &arm, sizeof(arm)) == 0) return kept;
+    kept.numbers = arm;
+    kept.formatted = true;
+    std::snprintf(kept.text[0], sizeof(kept.text[0]), "x:%5.3f, y:%5.3f, z:%5.3f", double{arm.position.x},
                   double{arm.position.y}, double{arm.position.z});
-    line(5);
-    std::snprintf(text, sizeof(text), "vx:%5.3f, vy:%5.3f, vz:%5.3f", double{arm.velocity.x},
+    std::snprintf(kept.text[1], sizeof(kept.text[1]), "vx:%5.3f, vy:%5.3f, vz:%5.3f", double{arm.velocity.x},
                   double{arm.velocity.y}, double{arm.velocity.z});
-    line(20);
-    std::snprintf(text, sizeof(text), "ax:%5.3f, ay:%5.3f, az:%5.3f", double{arm.avgAccX},
+    std::snprintf(kept.text[2], sizeof(kept.text[2]), "ax:%5.3f, ay:%5.3f, az:%5.3f", double{arm.avgAccX},
                   double{arm.acceleration.y}, double{arm.acceleration.z});
-    line(35);
-    std::snprintf(text, sizeof(text), "phi:%5.3f, psi:%5.3f , theta:%5.3f", double{arm.phi},
+    std::snprintf(kept.text[3], sizeof(kept.text[3]), "phi:%5.3f, psi:%5.3f , theta:%5.3f", double{arm.phi},
                   double{arm.psi}, double{arm.theta});
-    line(50);
+    return kept;
+}
+
+void DrawNumbers(Renderer& draw, const ArmNumbers& arm) {
+    const NumberLines& lines = LinesOf(arm);
+    for (int i = 0; i < 4; ++i) draw.DrawText(5, 5 + 15 * i, lines.text[i], kTextColour);
 }
 
 }  // namespace

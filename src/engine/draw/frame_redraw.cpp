@@ -10,35 +10,40 @@ long long Area(const PixelRect& rect) {
     return rect.IsEmpty() ? 0 : static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
 }
 
-// Past this many the pairs are not worth weighing.
-constexpr std::size_t kWeighedRects = 48;
+// What joining two rectangles adds to the pixels drawn; less than nothing when they overlap.
+long long Growth(const PixelRect& a, const PixelRect& b) { return Area(a.Bound(b)) - Area(a) - Area(b); }
+
+// Past this many only neighbours in the list, which runs row by row, are weighed.
+constexpr std::size_t kWeighedRects = 32;
+
+void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
+    rects[i] = rects[i].Bound(rects[j]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+}
 
 }  // namespace
 
-void JoinToFew(std::vector<PixelRect>& rects, std::size_t most) {
-    if (rects.size() <= most) return;
-    if (rects.size() > kWeighedRects || most <= 1) {
-        PixelRect all;
-        for (const PixelRect& rect : rects) all = all.Bound(rect);
-        rects.assign(1, all);
-        return;
+void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPixels) {
+    while (rects.size() > kWeighedRects) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i + 1 < rects.size(); ++i) {
+            if (Growth(rects[i], rects[i + 1]) < Growth(rects[best], rects[best + 1])) best = i;
+        }
+        JoinAt(rects, best, best + 1);
     }
-    while (rects.size() > most) {
+    while (rects.size() > 1) {
         std::size_t bestI = 0;
         std::size_t bestJ = 1;
-        long long bestGrowth = -1;
         for (std::size_t i = 0; i < rects.size(); ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const long long growth = Area(rects[i].Bound(rects[j])) - Area(rects[i]) - Area(rects[j]);
-                if (bestGrowth < 0 || growth < bestGrowth) {
-                    bestGrowth = growth;
+                if (Growth(rects[i], rects[j]) < Growth(rects[bestI], rects[bestJ])) {
                     bestI = i;
                     bestJ = j;
                 }
             }
         }
-        rects[bestI] = rects[bestI].Bound(rects[bestJ]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestJ));
+        if (rects.size() <= most && Growth(rects[bestI], rects[bestJ]) > passPixels) return;
+        JoinAt(rects, bestI, bestJ);
     }
 }
 
@@ -48,6 +53,7 @@ void FrameRedraw::DrawWhole(Renderer& renderer, int width, int height, void (*dr
     renderer.SetSignature(&next, true);
     draw();
     renderer.SetSignature(nullptr, false);
+    next.Finish();
     changed.assign(1, PixelRect{0, 0, width, height});
 }
 
@@ -59,8 +65,9 @@ const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, i
         renderer.SetSignature(&next, false);
         draw();
         renderer.SetSignature(nullptr, false);
+        next.Finish();
         changed = next.Differences(last);
-        JoinToFew(changed, kMostPasses);
+        JoinToFew(changed, kMostPasses, kPassPixels);
         for (const PixelRect& area : changed) {
             renderer.SetDrawArea(area);
             draw();

@@ -24,8 +24,10 @@ public:
     const std::vector<PixelRect>& Draw(Renderer& renderer, int width, int height, void (*draw)());
     void Forget() { known = false; }
 
-    // Each rectangle costs a pass of the frame's drawing, so more are joined into fewer.
+    // Each rectangle costs a pass of the frame's drawing, about as much as drawing this many
+    // pixels more, so rectangles are joined while that adds fewer pixels, and kept to a few.
     static constexpr std::size_t kMostPasses = 8;
+    static constexpr long long kPassPixels = 100'000;
 
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
@@ -36,6 +38,6 @@ private:
     std::vector<PixelRect> changed;
 };
 
-// Joins rectangles, the pair whose bound adds the least area first, until at most `most` are
-// left; many small ones become their one bound at once.
-void JoinToFew(std::vector<PixelRect>& rects, std::size_t most);
+// Joins rectangles, the pair whose bound adds the fewest pixels first (overlapping ones before
+// all others), while there are more than `most` or a join adds at most `passPixels`.
+void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPixels);

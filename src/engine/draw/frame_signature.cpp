@@ -39,16 +39,30 @@ void FrameSignature::Start(int frameWidth, int frameHeight) {
     columns = (width + kTile - 1) / kTile;
     rows = (height + kTile - 1) / kTile;
     tiles.assign(static_cast<std::size_t>(columns) * rows, 0);
+    pendingArea = {};
 }
 
 void FrameSignature::Add(const PixelRect& reach, std::uint64_t call) {
     const PixelRect area = reach.Intersect({0, 0, width, height});
     if (area.IsEmpty()) return;
+    if (area == pendingArea) {
+        pending = Mix(pending ^ call);
+        return;
+    }
+    Finish();
+    pendingArea = area;
+    pending = call;
+}
+
+void FrameSignature::Finish() {
+    const PixelRect area = pendingArea;
+    pendingArea = {};
+    if (area.IsEmpty()) return;
     const int firstColumn = area.left / kTile;
     const int endColumn = (area.right - 1) / kTile + 1;
     for (int row = area.top / kTile; row <= (area.bottom - 1) / kTile; ++row) {
         std::uint64_t* tile = tiles.data() + static_cast<std::size_t>(row) * columns;
-        for (int column = firstColumn; column < endColumn; ++column) tile[column] = Mix(tile[column] ^ call);
+        for (int column = firstColumn; column < endColumn; ++column) tile[column] = Mix(tile[column] ^ pending);
     }
 }
 

@@ -34,13 +34,18 @@ public:
     // Every tile of a frame of this size starts from the same hash.
     void Start(int width, int height);
     // Folds the call into each tile that `reach`, the pixels the call may change, touches.
+    // Calls in a row with the same reach (the faces of a figure, each reaching the whole
+    // view) are folded together first, and into the tiles once.
     void Add(const PixelRect& reach, std::uint64_t call);
+    // Folds what is still pending into the tiles: the signature is complete.
+    void Finish();
     // The tiles whose hashes differ from `other`'s (all of them when the sizes differ), cut
     // to the frame and gathered into rectangles, rows of tiles joined where they line up.
+    // Both signatures finished.
     std::vector<PixelRect> Differences(const FrameSignature& other) const;
-    bool SameSize(const FrameSignature& other) const { return width == other.width && height == other.height; }
 
 private:
+    bool SameSize(const FrameSignature& other) const { return width == other.width && height == other.height; }
     PixelRect TileRect(int column, int row, int columnEnd) const;
 
     int width = 0;
@@ -48,4 +53,6 @@ private:
     int columns = 0;
     int rows = 0;
     std::vector<std::uint64_t> tiles;  // row by row
+    PixelRect pendingArea;             // empty: nothing pending
+    std::uint64_t pending = 0;
 };

@@ -146,8 +146,10 @@ void SdlPlatform::Poll(long, InputState& input) {
     input.buttonDown = held;
     for (const SDL_Event& event : waiting) Handle(event, input);
     waiting.clear();
+    // One look at the display connection for all the events, not one per event.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, input);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(event, input);
 }
 
 // SDL sleeps in the display connection's poll until an event comes or the time is up.

@@ -78,9 +78,9 @@ struct PlacedLine {
     int EndRow() const { return top + line->mask.bounds.bottom; }
 };
 
-// The lines that leave pixels, in order; empty when one reaches out of the fill, two reach
-// into the same row, or a line lies above one before it.
-std::vector<PlacedLine> RowsApart(const TextPanel& panel, const PixelRect& fillArea,
+// The lines that leave pixels inside the fill, in order; empty when one leaves pixels within
+// `textClip` outside the fill, two reach into the same row, or a line lies above one before it.
+std::vector<PlacedLine> RowsApart(const TextPanel& panel, const PixelRect& fillArea, const PixelRect& textClip,
                                   std::span<PanelLine* const> lines) {
     std::vector<PlacedLine> placed;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -88,7 +88,9 @@ std::vector<PlacedLine> RowsApart(const TextPanel& panel, const PixelRect& fillA
         if (bounds.IsEmpty()) continue;
         const PlacedLine next{panel.textLeft + bounds.left, panel.LineTop(i), lines[i]};
         const PixelRect box{next.left, next.FirstRow(), panel.textLeft + bounds.right, next.EndRow()};
-        if (box.Intersect(fillArea) != box) return {};
+        const PixelRect inside = box.Intersect(fillArea);
+        if (inside != box.Intersect(textClip)) return {};
+        if (inside.IsEmpty()) continue;
         if (!placed.empty() && next.FirstRow() < placed.back().EndRow()) return {};
         placed.push_back(next);
     }
@@ -186,14 +188,15 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
             BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(fillArea.right - fillArea.left), plain.background);
             continue;
         }
+        // The line's box, cut to the fill.
         const TextMask& mask = line->line->mask;
-        const int boxRow = y - line->FirstRow();
-        BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(line->left - fillArea.left), plain.background);
-        ComposeBoxRow(row + line->left, mask.coverage.data() + static_cast<std::size_t>(boxRow) * mask.Width(),
-                      OverPlain(*line->line, plain, table).data() + static_cast<std::size_t>(boxRow) * mask.Width(),
-                      mask.Width(), plain, tables);
-        const int boxRight = line->left + mask.Width();
-        BlendHalfPixels(row + boxRight, static_cast<std::size_t>(fillArea.right - boxRight), plain.background);
+        const int first = std::max(line->left, fillArea.left);
+        const int end = std::min(line->left + mask.Width(), fillArea.right);
+        const std::size_t boxStart = static_cast<std::size_t>(y - line->FirstRow()) * mask.Width() + (first - line->left);
+        BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(first - fillArea.left), plain.background);
+        ComposeBoxRow(row + first, mask.coverage.data() + boxStart, OverPlain(*line->line, plain, table).data() + boxStart,
+                      end - first, plain, tables);
+        BlendHalfPixels(row + end, static_cast<std::size_t>(fillArea.right - end), plain.background);
     }
     for (const PlacedLine& each : placed) {
         BlendTextMaskOverdraws(target, fillArea, panel.textLeft, each.top, each.line->mask, panel.textColour);
@@ -204,7 +207,7 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
 
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
                       const PixelRect& textClip, std::span<PanelLine* const> lines, UnderTables& tables) {
-    const std::vector<PlacedLine> placed = RowsApart(panel, fillArea, lines);
+    const std::vector<PlacedLine> placed = RowsApart(panel, fillArea, textClip, lines);
     if (placed.empty()) {
         ComposeInSequence(target, panel, fillArea, textClip, lines);
     } else {
