@@ -86,16 +86,10 @@ std::int32_t Graph::StoredCount() const { return (next - oldest + capacity) % ca
 void Graph::Draw() const {
     Renderer& draw = GameX.Draw();
     if (enabled) {
-        if (StoredCount() >= 2) {
-            int x = innerLeft;
-            std::int32_t previous = rows[static_cast<std::size_t>(oldest)];
-            for (std::int32_t i = (oldest + 1) % capacity; i != next; i = (i + 1) % capacity) {
-                const std::int32_t row = rows[static_cast<std::size_t>(i)];
-                draw.DrawLine(kCurveColor, x, previous, x + 1, row);
-                previous = row;
-                ++x;
-            }
-        }
+        std::vector<std::int32_t> curve;  // the ring's rows from the oldest
+        curve.reserve(static_cast<std::size_t>(StoredCount()));
+        for (std::int32_t i = oldest; i != next; i = (i + 1) % capacity) curve.push_back(rows[static_cast<std::size_t>(i)]);
+        draw.DrawLineStrip(kCurveColor, innerLeft, curve);
         draw.DrawText(centreX - 40, innerTop + 5, rangeText, kTextColor);
     } else {
         draw.DrawText(centreX - 10, centreY, "DISABLED", kTextColor);

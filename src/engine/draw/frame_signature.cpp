@@ -17,10 +17,13 @@ std::uint64_t Mix(std::uint64_t x) {
 
 }  // namespace
 
+// One multiply a part; the value is mixed through once, when it is taken.
 CallHash& CallHash::Add(std::uint64_t part) {
-    value = Mix(value + part);
+    value = std::rotl((value ^ part) * 0x9E3779B97F4A7C15u, 29);
     return *this;
 }
+
+std::uint64_t CallHash::Value() const { return Mix(value); }
 
 CallHash& CallHash::Add(const PixelRect& rect) {
     return Add((std::uint64_t{static_cast<std::uint32_t>(rect.left)} << 32) | static_cast<std::uint32_t>(rect.top))
@@ -72,6 +75,7 @@ PixelRect FrameSignature::TileRect(int column, int row, int columnEnd) const {
 
 std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other) const {
     if (!SameSize(other)) return {PixelRect{0, 0, width, height}};
+    if (tiles == other.tiles) return {};  // the usual case while nothing moves
     std::vector<PixelRect> found;
     std::vector<PixelRect> above;  // the previous row's runs, still open downwards
     for (int row = 0; row < rows; ++row) {

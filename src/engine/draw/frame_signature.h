@@ -17,10 +17,10 @@ public:
     CallHash& Add(float part);
     CallHash& Add(std::string_view text);
     CallHash& Add(const void* pointer) { return Add(reinterpret_cast<std::uintptr_t>(pointer)); }
-    std::uint64_t Value() const { return value; }
+    std::uint64_t Value() const;
 
 private:
-    std::uint64_t value = 0x9E3779B97F4A7C15u;
+    std::uint64_t value = 0x243F6A8885A308D3u;
 };
 
 // The frame cut into square tiles, each with a hash of the drawing calls that may change a

@@ -20,6 +20,7 @@ void Note(DrawCall* call, Color color, int x1, int y1, int x2, int y2) {
 }
 
 int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
+constexpr int kLineStripKind = 1000;  // beside the kinds a recorder knows
 
 // Both end pixels; worked out in 64 bits so that no pair of ends overflows.
 PixelRect LineBox(int x1, int y1, int x2, int y2) {
@@ -132,6 +133,26 @@ void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     Note(Record(DrawCall::Kind::Line), color, x1, y1, x2, y2);
     DrawLine2D(Target2D(), x1, y1, x2, y2, color.Packed(), ghost);
     EndOperation();
+}
+
+// Signed as one call: a curve moves as a whole.
+void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
+    if (!accepting || rows.size() < 2) return;
+    if (signature != nullptr) {
+        const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+        const PixelRect reach = LineBox(left, *low, left + static_cast<int>(rows.size()) - 1, *high);
+        const std::string_view bytes(reinterpret_cast<const char*>(rows.data()), rows.size_bytes());
+        if (Signed(reach.Intersect(ViewInFrame()), CallHash(kLineStripKind).Add(color.Packed()).Add(PixelRect{left, 0, 0, 0}).Add(bytes))) {
+            return;
+        }
+    }
+    const RasterTarget raster = Target2D();
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const int x = left + static_cast<int>(i);
+        Note(Record(DrawCall::Kind::Line), color, x, rows[i], x + 1, rows[i + 1]);
+        DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), ghost);
+        EndOperation();
+    }
 }
 
 void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {

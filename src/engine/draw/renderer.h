@@ -60,6 +60,9 @@ public:
     void EndScene();
 
     void DrawLine(Color color, int x1, int y1, int x2, int y2);  // both ends drawn, 1 pixel wide
+    // As DrawLine from (left + i, rows[i]) to (left + i + 1, rows[i + 1]) for each i in turn,
+    // drawn and recorded, for a curve of one point a column.
+    void DrawLineStrip(Color color, int left, std::span<const std::int32_t> rows);
     void FillRect(Color color, int left, int top, int right, int bottom);
     // (left, top) is the text's top-left corner; transparent background; not clipped by the
     // view rectangle.

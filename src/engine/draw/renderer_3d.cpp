@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/draw/rect_fill.h"
@@ -67,8 +68,8 @@ void Renderer::NoteDepthWrites(const PixelRect& touched) {
 CallHash Renderer::QuadCallHash(const QuadCall& quad) const {
     CallHash call = Call3D(DrawCall::Kind::Quad, *camera, inScene);
     AddImage(call, *quad.image);
-    for (const Vector3& corner : quad.corners) AddPoint(call, corner);
-    return call;
+    static_assert(sizeof(quad.corners) == 12 * sizeof(float), "the corners are twelve floats, no padding");
+    return call.Add(std::string_view(reinterpret_cast<const char*>(quad.corners), sizeof(quad.corners)));
 }
 
 // As DrawQuad signs each of them.
