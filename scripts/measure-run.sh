@@ -161,8 +161,8 @@ measure_steady() {
       'BEGIN { printf "%.3f %.3f %.1f\n", 100 * (p1 - p0) / (e - s), 100 * (x1 - x0) / (e - s), e - s }' >"$1/steady.txt"
 }
 
-# Whether the Python plotter can run here.
-have_plotter() { python3 -c 'import pyqtgraph, PyQt5' >/dev/null 2>&1; }
+# Whether the Python plotter can run here, on Debian's own Python, where its packages go.
+have_plotter() { /usr/bin/python3 -c 'import pyqtgraph, PyQt5' >/dev/null 2>&1; }
 
 # The Python plotter in folder $1 on port $2, on a private Xvfb of its own whose CPU use is
 # kept apart.
@@ -171,7 +171,7 @@ run_plotter() {
   local xvfb_before
   xvfb_before=$(cpu_seconds "$xvfb")
   QT_QPA_PLATFORM=xcb /usr/bin/time -f '%U %S %e %M' -o "$1/time.txt" \
-    python3 bench/plotter_pyqtgraph.py "$2" "$seconds" >"$1/plotter.log" 2>&1 ||
+    /usr/bin/python3 bench/plotter_pyqtgraph.py "$2" "$seconds" >"$1/plotter.log" 2>&1 ||
     { echo "measure-run: the plotter failed: $(tail -n 3 "$1/plotter.log")" >&2; return 1; }
   awk -v b="$xvfb_before" -v a="$(cpu_seconds "$xvfb")" 'BEGIN { printf "%.2f\n", a - b }' >"$1/xvfb-cpu.txt"
   kill "$xvfb"  # started in a subshell, out of the cleanup's sight

@@ -54,25 +54,40 @@ void FrameRedraw::DrawWhole(Renderer& renderer, int width, int height, void (*dr
     draw();
     renderer.SetSignature(nullptr, false);
     next.Finish();
-    changed.assign(1, PixelRect{0, 0, width, height});
 }
 
+void FrameRedraw::DrawChanged(Renderer& renderer, int width, int height, void (*draw)()) {
+    next.Start(width, height);
+    renderer.SetSignature(&next, false);
+    draw();
+    renderer.SetSignature(nullptr, false);
+    next.Finish();
+    changed = next.Differences(last);
+    JoinToFew(changed, kMostPasses, kPassPixels);
+    for (const PixelRect& area : changed) {
+        renderer.SetDrawArea(area);
+        draw();
+    }
+    renderer.ResetDrawArea();
+}
+
+// While most of each frame changes, as it does live, a pass that only signs would cost more
+// than it saves: the frame is drawn whole, signing as it draws, and what changed sent.
 const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, int height, void (*draw)()) {
     if (!known || !renderer.Caching()) {
         DrawWhole(renderer, width, height, draw);
+        changed.assign(1, PixelRect{0, 0, width, height});
+        mostlyChanging = false;  // a first frame tells nothing of the next
     } else {
-        next.Start(width, height);
-        renderer.SetSignature(&next, false);
-        draw();
-        renderer.SetSignature(nullptr, false);
-        next.Finish();
-        changed = next.Differences(last);
-        JoinToFew(changed, kMostPasses, kPassPixels);
-        for (const PixelRect& area : changed) {
-            renderer.SetDrawArea(area);
-            draw();
+        if (mostlyChanging) {
+            DrawWhole(renderer, width, height, draw);
+            changed = next.Differences(last);
+        } else {
+            DrawChanged(renderer, width, height, draw);
         }
-        renderer.ResetDrawArea();
+        long long area = 0;
+        for (const PixelRect& rect : changed) area += Area(rect);
+        mostlyChanging = area * kMostlyDenominator >= static_cast<long long>(width) * height * kMostlyNumerator;
     }
     std::swap(last, next);
     known = true;

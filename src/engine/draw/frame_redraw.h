@@ -11,8 +11,8 @@ class Renderer;
 // Draws each frame only where its drawing differs from the last frame's. A first pass of the
 // frame's drawing signs its calls without drawing them; then each rectangle of the tiles whose
 // signature moved is drawn again on its own, the rest of the framebuffer keeping what it holds.
-// The first frame, the first after Forget and every frame while the renderer's caching is off
-// are drawn whole, in one pass that signs as it draws.
+// The first frame, the first after Forget, every frame while the renderer's caching is off and
+// every frame after one that changed mostly are drawn whole, in one pass that signs as it draws.
 //
 // Whatever reaches the framebuffer through the renderer takes part by itself; drawing that
 // bypasses the renderer, or whose pixels depend on anything but its calls' arguments, the
@@ -31,10 +31,16 @@ public:
 
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
+    void DrawChanged(Renderer& renderer, int width, int height, void (*draw)());
+
+    // "Mostly": at least this share of the frame.
+    static constexpr long long kMostlyNumerator = 3;
+    static constexpr long long kMostlyDenominator = 4;
 
     FrameSignature last;
     FrameSignature next;
     bool known = false;
+    bool mostlyChanging = false;
     std::vector<PixelRect> changed;
 };
 
