@@ -82,7 +82,7 @@ def main():
     timer.timeout.connect(tick)
     timer.start(1000 // 60)
     QtCore.QTimer.singleShot(int(float(sys.argv[2]) * 1000), app.quit)
-    app.exec_()
+    app.exec()
 
 
 if __name__ == "__main__":
