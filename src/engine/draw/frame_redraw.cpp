@@ -82,6 +82,7 @@ const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, i
         if (mostlyChanging) {
             DrawWhole(renderer, width, height, draw);
             changed = next.Differences(last);
+            JoinToFew(changed, kMostPasses, kPassPixels);  // a few rectangles go out faster than many
         } else {
             DrawChanged(renderer, width, height, draw);
         }
