@@ -65,24 +65,47 @@ void Console::StartNewFileCopy() {
 void Console::PrintLine(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    AddFormatted(format, args, true);
+    FormatBuffer buffer;
+    const std::string_view text = buffer.FormatCut(format, args);
     va_end(args);
+    if (anyLine && text == lastLine) {
+        ++untoldRepeats;
+        if (clock - lastShownAt >= kRepeatReportTicks) ReportRepeats();
+        return;
+    }
+    if (untoldRepeats > 0) ReportRepeats();
+    lastLine = text;
+    anyLine = true;
+    AddLine(text);
+}
+
+void Console::ReportRepeats() {
+    AddLine("(repeated " + std::to_string(untoldRepeats) + " times)");
+    untoldRepeats = 0;
+}
+
+void Console::AddLine(std::string_view text) {
+    try {
+        CopyToFile(text);
+        AddText(std::string(text));
+    } catch (...) {
+        FailAssertion("no exception while printing", "console");
+    }
     NewLine();
+    lastShownAt = clock;
 }
 
 void Console::Print(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    AddFormatted(format, args, false);
+    AddFormatted(format, args);
     va_end(args);
 }
 
-void Console::AddFormatted(const char* format, std::va_list args, bool copyToFile) {
+void Console::AddFormatted(const char* format, std::va_list args) {
     try {
         FormatBuffer buffer;
-        const std::string_view text = buffer.FormatCut(format, args);
-        if (copyToFile) CopyToFile(text);
-        AddText(std::string(text));
+        AddText(std::string(buffer.FormatCut(format, args)));
     } catch (...) {
         FailAssertion("no exception while printing", "console");
     }

@@ -26,8 +26,13 @@ public:
     Console& operator=(const Console&) = delete;
 
     // Formats, copies the text and a newline to the file and ends the screen line after it. A
-    // text longer than the formatting buffer is cut to what it holds.
+    // text longer than the formatting buffer is cut to what it holds. A text equal to the one
+    // printed before it is counted instead: while it repeats, "(repeated N times)" stands for
+    // the repeats at most once every kRepeatReportTicks of the clock, and the first different
+    // text reports the repeats still untold before it.
     void PrintLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The time the repeats are counted in, in ticks.
+    void SetClock(std::uint64_t ticks) { clock = ticks; }
     // Formats onto the screen only; the line ends only at newlines in the text.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void AddText(std::string text);       // each "\n" ends the current line
@@ -45,6 +50,7 @@ public:
     // Past this size the file copy moves to "<name>.1", replacing an older one, and starts
     // anew, so a run keeps at most about twice this much of it.
     static constexpr std::uintmax_t kFileLimit = std::uintmax_t{256} << 20;
+    static constexpr std::uint64_t kRepeatReportTicks = 60;
 
     int left;
     int right;
@@ -65,12 +71,21 @@ private:
     mutable TextPanelCache textCache;
     mutable std::vector<std::string_view> shownLines;
 
-    void AddFormatted(const char* format, std::va_list args, bool copyToFile);
+    void AddFormatted(const char* format, std::va_list args);
+    void AddLine(std::string_view text);
+    void ReportRepeats();
     void OpenFileCopy();
     void CopyToFile(std::string_view text);
     void StartNewFileCopy();
 
     std::string fileName;
+    // The last text PrintLine took, its repeats not yet reported and when the last line of its
+    // run was shown.
+    std::string lastLine;
+    bool anyLine = false;
+    std::uint64_t untoldRepeats = 0;
+    std::uint64_t clock = 0;
+    std::uint64_t lastShownAt = 0;
     // Large enough that one tick's lines, even a busy one's, go out in one write.
     std::unique_ptr<char[]> fileBuffer;
 };

@@ -109,7 +109,7 @@ std::string CheckCombination(const CommandLine& options, bool portGiven, const s
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineResult result;
     CommandLine& options = result.options;
-    bool portGiven = false;
+    bool& portGiven = options.portGiven;
     std::string replayOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -141,8 +141,10 @@ std::string UsageText() {
            "\n"
            "  --port NAME        serial port of the sensor (default COM1 = /dev/ttyS0;\n"
            "                     COMn means /dev/ttyS(n-1), auto the one USB serial adapter,\n"
-           "                     none no port at all (for replaying),\n"
-           "                     anything else is a device path)\n"
+           "                     none no port at all (for replaying), remembered the port\n"
+           "                     chosen in the window last (P) or else auto,\n"
+           "                     anything else is a device path; without --port the\n"
+           "                     port chosen last, or COM1 when none was)\n"
            "  --list-ports       list the machine's serial ports and exit\n"
            "  --reconnect        after a read error, reopen the port about once a second\n"
            "  --demo             run on the built-in simulated sensor\n"

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string inputScript;
     std::string screenshot;
     std::string port = "COM1";
+    bool portGiven = false;  // --port was given, so the remembered port is not used
     std::string replay;
     std::string csv;
     std::string video;  // with --replay: render it to this MP4 and end with it

@@ -3,15 +3,19 @@
 #include "app/joint_panel.h"
 #include "app/live_freeze.h"
 #include "app/readouts.h"
+#include "app/window_guides.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "model/figure.h"
 #include "model/lower_arm.h"
 #include "model/segment.h"
+#include "recording/recording.h"
 #include "recording/replay_transport.h"
 #include "recording/session_marks.h"
 #include "ui/button.h"
 #include "ui/graph.h"
+#include "ui/key_help.h"
+#include "ui/recording_bar.h"
 #include "ui/transport_marks.h"
 
 namespace {
@@ -55,7 +59,11 @@ void GameDraw() {
     draw.BeginScene();
     liveFreeze.DrawFigure(*figure);
     rootSegment->Draw();
-    if (!graphsHidden) DrawGraphs();
+    if (graphsHidden) {
+        DrawGraphAreaHint(draw);
+    } else {
+        DrawGraphs();
+    }
     startLogButton->Draw();
     saveLogButton->Draw();
     runLogButton->Draw();
@@ -69,7 +77,9 @@ void GameDraw() {
         DrawTransportBar(draw, view);
         DrawTransportMarks(draw, view, sessionMarks.Marks(), GameX.MouseX(), GameX.MouseY());
     }
+    if (recordingState == RecordingState::Recording) DrawRecordingBar(draw, RecordingSoFar());
     liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
     debugConsole->Draw();
+    DrawGuides(draw);
 }

@@ -75,6 +75,7 @@ void GameInit() {
     CreateGraphs();
     CreateArmChain();
     figure = new Figure();
+    if (!appOptions.settingsProblem.empty()) debugConsole->PrintLine("%s", appOptions.settingsProblem.c_str());
     OpenSensorPort(appOptions.portName);
     fileDialog.owner = mainWindow;
     fileDialog.fileName.clear();

@@ -7,6 +7,7 @@
 #include "app/live_freeze.h"
 #include "app/path_text.h"
 #include "app/serial_link.h"
+#include "app/window_guides.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "engine/platform/input.h"
@@ -135,6 +136,7 @@ void TurnCamera() {
 }
 
 void AnswerKeys() {
+    if (AnswerGuideKeys()) return;
     // Space pauses a running replay, or else freezes the live picture: decided once, before
     // a transport key can end the replay.
     const bool replaying = recordingState == RecordingState::Replaying;
@@ -162,6 +164,7 @@ void AnswerKeys() {
 void GameRun() {
     ++tickNumber;
     SetGraphClock(tickNumber);
+    debugConsole->SetClock(tickNumber);
     notices.Tick();
     TakeInAndDecode();
     if (recordingState == RecordingState::Recording) RecordStep();

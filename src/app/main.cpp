@@ -12,10 +12,11 @@
 #include "app/callbacks.h"
 #include "app/command_line.h"
 #include "app/kept_files.h"
+#include "app/remembered_port.h"
 #include "app/replay_video.h"
+#include "app/simulator_port.h"
 #include "app/version.h"
 #include "app/work_folder.h"
-#include "engine/files/data_path.h"
 #include "engine/files/folder_lock.h"
 #include "engine/gamex.h"
 #include "engine/main_loop.h"
@@ -26,12 +27,8 @@
 #include "engine/text/font.h"
 #include "export/live_csv.h"
 #include "sensor/port_list.h"
-#include "sensor/simulated_sensor.h"
 
 namespace {
-
-// The simulator is built beside the program.
-std::string SimulatorPath() { return (ExecutableFolder() / "tarvane-sensor-sim").string(); }
 
 std::unique_ptr<Platform> MakePlatform(const CommandLine& options, std::string& error) {
     if (!options.headless) return std::make_unique<SdlPlatform>();
@@ -90,6 +87,19 @@ std::string VideoRefusal(const CommandLine& options) {
     return RefusalToReplace("--video", options.video, kept);
 }
 
+// The port given, the simulator for --demo, or else the one chosen in the window last time:
+// COM1 when none was, "auto" for --port remembered. A settings file that cannot be read is
+// said here and on the console, and the start goes on without it.
+std::string PortToOpen(const CommandLine& options) {
+    if (options.demo) return kSimulatedPortName;
+    const bool askedForRemembered = options.port == kRememberedPortName;
+    if (options.portGiven && !askedForRemembered) return options.port;
+    const std::string remembered = RememberedPort(appOptions.settingsProblem);
+    if (!appOptions.settingsProblem.empty()) std::fprintf(stderr, "tarvane: %s\n", appOptions.settingsProblem.c_str());
+    if (!remembered.empty()) return remembered;
+    return askedForRemembered ? "auto" : options.port;
+}
+
 int Run(const CommandLine& options) {
     // Held to the end: a second program here would empty this one's working files.
     FolderLock folderLock;
@@ -109,11 +119,10 @@ int Run(const CommandLine& options) {
     ReplayVideo video;
     if (!options.video.empty() && !video.Open(options, error)) return FailToStart(options, error, 1);
     if (!options.csv.empty() && !liveCsv.Open(options.csv, options.replay, error)) return FailToStart(options, error, 1);
-    SimulatedSensor simulator;
-    appOptions.portName = options.port;
-    if (options.demo) {
-        if (!simulator.Start(SimulatorPath())) return FailToStart(options, simulator.ErrorText(), 1);
-        appOptions.portName = simulator.DevicePath();
+    appOptions.portName = PortToOpen(options);
+    if (appOptions.portName == kSimulatedPortName) {
+        if (!StartSimulator(error)) return FailToStart(options, error, 1);
+        appOptions.portName = SimulatorDevice();
     }
     appOptions.reconnect = options.reconnect;
     appOptions.replayFile = options.replay;
@@ -126,7 +135,7 @@ int Run(const CommandLine& options) {
     loop.screenshotPath = options.screenshot;
     if (!options.video.empty()) loop.recorder = &video;
     const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw}, loop);
-    simulator.Stop();
+    StopSimulator();
     return status;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/app_options.h"
@@ -28,11 +29,12 @@ FrameSilence silence;
 void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", line.c_str()); }
 
 // Where the user looks: the console, standard error for a start from a terminal, and a
-// notice in the view, which lasts until the port works.
-void ReportTrouble(const std::string& words) {
+// notice in the view, which lasts until the port works and says the window's way out.
+void ReportTrouble(const std::function<std::string(Advice)>& explain) {
+    const std::string words = explain(Advice::CommandLine);
     PrintOnConsole(words);
     std::fprintf(stderr, "tarvane: %s\n", words.c_str());
-    notices.Show(kPortNotice, words);
+    notices.Show(kPortNotice, explain(Advice::Window));
 }
 
 void LineWorks() {
@@ -45,7 +47,8 @@ void LineFailed(int errorCode) {
     if (!lineWorking) return;  // a port that never opened fails every read; that is no news
     lineWorking = false;
     notices.Clear(kSilenceNotice);
-    ReportTrouble(ExplainLineLost(errorCode, reconnector != nullptr));
+    const bool reconnecting = reconnector != nullptr;
+    ReportTrouble([&](Advice advice) { return ExplainLineLost(errorCode, reconnecting, advice); });
 }
 
 void StartReaderIfOpen() {
@@ -75,10 +78,11 @@ void StartReconnecting(const std::string& requestedName, const std::string& port
 
 // The device "auto" stands for, or empty after saying why there is not one.
 std::string AutoPort(const PortLister& ports) {
-    const AutoPortChoice choice = ChooseAutoPort(ports());
+    const std::vector<PortInfo> found = ports();
+    const AutoPortChoice choice = ChooseAutoPort(found);
     if (choice.path.empty()) {
         debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
-        ReportTrouble(choice.problem);
+        ReportTrouble([&](Advice advice) { return ChooseAutoPort(found, advice).problem; });
     }
     return choice.path;
 }
@@ -107,11 +111,25 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         char errorText[16];
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("%s", PathMessage("", portName, std::string(" Configuration Error: ") + errorText).c_str());
-        ReportTrouble(ExplainOpenFailure(portName, serialPort.LastError(), ports));
+        const int error = serialPort.LastError();
+        ReportTrouble([&](Advice advice) { return ExplainOpenFailure(portName, error, ports, advice); });
     }
     StartReaderIfOpen();
     StartReconnecting(requestedName, portName, ports);
 }
+
+void CloseSensorPort() {
+    serialReader.Stop();
+    serialPort.Close();
+    reconnector.reset();
+    noPort = false;
+    livePortName.clear();
+    lineWorking = false;
+    notices.Clear(kPortNotice);
+    notices.Clear(kSilenceNotice);
+}
+
+const std::string& OpenedPortName() { return livePortName; }
 
 void ReadSensorBytes() {
     if (noPort) {
@@ -151,9 +169,8 @@ void WatchSensorFrames() {
     if (!lineWorking) return;
     switch (silence.Tick(static_cast<std::uint32_t>(frames))) {
         case FrameSilence::Change::Began: {
-            const std::string words = ExplainSilence(livePortName);
-            PrintOnConsole(words);
-            notices.Show(kSilenceNotice, words);
+            PrintOnConsole(ExplainSilence(livePortName));
+            notices.Show(kSilenceNotice, ExplainSilence(livePortName, Advice::Window));
             break;
         }
         case FrameSilence::Change::Ended:

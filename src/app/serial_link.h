@@ -9,6 +9,11 @@
 // "auto" names the one USB serial adapter among `ports`; a port that will not open is
 // explained in words on the console and on standard error.
 void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
+// Lets go of the port in use, its reader and its reconnecting, and of what is said about it, so
+// that OpenSensorPort can open another.
+void CloseSensorPort();
+// The device of the port opened last ("auto" resolved), empty while none is.
+const std::string& OpenedPortName();
 // The port name that asks for no port at all, for replaying only.
 extern const char* const kNoPortName;
 // Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console,

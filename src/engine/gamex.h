@@ -53,6 +53,9 @@ public:
     // The window's handle, the owner of file dialogs; the back end itself here.
     Platform* MainWindow() { return platform; }
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName);
+    void SetEscapeQuits(bool quits) {
+        if (platform != nullptr) platform->SetEscapeQuits(quits);
+    }
 
     // Called by the engine for every screenshot it writes (F12), with the file name.
     std::function<void(const std::string&)> onScreenshot;

@@ -16,6 +16,7 @@
 #include "recording/take_rotation.h"
 #include "recording/session_marks.h"
 #include "ui/button.h"
+#include "ui/count_text.h"
 
 const char* const kWorkingLogName = "accLogFile_do_not_touch.txt";
 const char* const kConsoleLogName = "consoleLog.txt";
@@ -67,11 +68,22 @@ void ForgetWriteFailure() {
     notices.Clear(kIncompleteNotice);
 }
 
+// The take in progress; frames are counted from the live count when it began.
+RecordingProgress progress;
+std::uint64_t framesBefore = 0;
+
+// The characters "%d " writes for a byte.
+std::uint64_t RecordedWidth(std::uint8_t byte) { return byte < 10 ? 2 : byte < 100 ? 3 : 4; }
+
 // The take being recorded, read back through the file itself.
 TakeReader takeReader;
 
+// "12.3 s": one line a tick, tenths cut as the replay's clock cuts them.
+std::string TakeLength(std::uint64_t lines) { return SecondsText(lines) + " s"; }
+
 void SaveWorkingFileAs(const std::string& destination) {
     std::string reason;
+    const RecordingProgress saved = RecordingSoFar();
     if (!takeReader.CopyInto(destination, reason)) {
         Report(PathMessage(std::string("Could not save ") + kWorkingLogName + " to ", destination, ": " + reason));
         return;
@@ -80,6 +92,9 @@ void SaveWorkingFileAs(const std::string& destination) {
     if (!writeFailure.empty()) {
         Report(PathMessage("Saved ", destination,
                            ", but it is incomplete: the recording could not all be written (" + writeFailure + ")"));
+    } else {
+        Report(PathMessage("Saved " + TakeLength(saved.ticks) + " (" + GroupedNumber(saved.frames) + " frames) to ",
+                           destination, ""));
     }
 }
 
@@ -103,12 +118,6 @@ std::string TakeGoneText() {
 bool TakeInProgressHoldsData() {
     if (!recordingFile.Flush()) NoteWriteFailure();
     return takeReader.HoldsData();
-}
-
-// "12.3 s": one line a tick, tenths cut as the replay's clock cuts them.
-std::string TakeLength(std::uint64_t lines) {
-    const std::uint64_t tenths = lines / 6;
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 // A take in the working file, this run's or an earlier one's, moves aside before the file is
@@ -172,14 +181,23 @@ void EndReplay() {
     sessionMarks.Finish();
 }
 
+RecordingProgress RecordingSoFar() {
+    RecordingProgress now = progress;
+    now.frames = liveFrameNumber - framesBefore;
+    return now;
+}
+
 void RecordStep() {
+    ++progress.ticks;
     if (byteCount == 0 || !recordingFile.IsOpen()) return;
     bool written = true;
     for (std::uint32_t i = 0; i < byteCount; ++i) {
         written = recordingFile.Write("%d ", static_cast<unsigned>(byteBuffer[i])) && written;
+        progress.bytes += RecordedWidth(byteBuffer[i]);
     }
     written = recordingFile.Write("\n") && written;
     ++recordedLineCount;
+    progress.bytes += 1;
     if (!written) NoteWriteFailure();
 }
 
@@ -206,6 +224,8 @@ void StartLogAction() {
     recordingState = RecordingState::Recording;
     replayFinished = false;
     saveLogButton->Enable();
+    progress = RecordingProgress();
+    framesBefore = liveFrameNumber;
 }
 
 void SaveLogAction() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/recording_bar.h"
+
 // The recording state machine behind "Start Log", "Save Log" and "Run Log", and the two
 // per-tick steps the tick runs for it.
 
@@ -11,6 +13,8 @@ void ReplayStep();
 void EndReplay();
 // While recording, after the decoding: this tick's bytes as one line.
 void RecordStep();
+// The take in progress, or the last one once it stopped.
+RecordingProgress RecordingSoFar();
 
 // Each tick: while the working file's name leads nowhere (its folder deleted), a lasting
 // notice says so, with the take still safe in the open file.

@@ -9,6 +9,9 @@
 namespace {
 
 const char* const kChooseAPort = " Name one with --port NAME; --list-ports describes them.";
+const char* const kPressP = " Press P to choose a port.";
+
+const char* ChooseAPort(Advice advice) { return advice == Advice::Window ? kPressP : kChooseAPort; }
 
 // The reason as the system states it for an error code, "No such file or directory".
 std::string SystemReason(int errorCode) { return std::strerror(errorCode); }
@@ -20,8 +23,8 @@ std::string PortNamed(const std::string& portName) {
 }
 
 // What to do first: a notice shows only its first lines, and the list may be long.
-std::string PortsHere(const std::vector<PortInfo>& ports) {
-    return kChooseAPort + std::string(" Serial ports here: ") + PortPaths(ports) + ".";
+std::string PortsHere(const std::vector<PortInfo>& ports, Advice advice) {
+    return ChooseAPort(advice) + std::string(" Serial ports here: ") + PortPaths(ports) + ".";
 }
 
 std::string PermissionWords(const std::string& device) {
@@ -34,52 +37,56 @@ std::string PermissionWords(const std::string& device) {
     return words;
 }
 
-std::string HolderWords(const std::string& device) {
+std::string HolderWords(const std::string& device, Advice advice) {
     const std::optional<DeviceHolder> holder = HolderOf(device);
     const std::string who = holder ? "PID " + std::to_string(holder->pid) + " (" + holder->name + ")"
                                    : std::string("another program");
-    return "in use by " + who + ". Close that program, or name another port with --port NAME.";
+    const char* other = advice == Advice::Window ? "press P to choose another port" : "name another port with --port NAME";
+    return "in use by " + who + ". Close that program, or " + other + ".";
 }
 
 }  // namespace
 
-std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports) {
+std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports, Advice advice) {
     const std::string device = SerialPort::DevicePath(portName);
     const std::string port = PortNamed(portName) + ": ";
     switch (errorCode) {
         case ENOENT:
-            return port + SystemReason(errorCode) + "." + PortsHere(ports());
+            return port + SystemReason(errorCode) + "." + PortsHere(ports(), advice);
         case EIO:
-            return port + "no serial hardware behind " + device + "." + PortsHere(ports());
+            return port + "no serial hardware behind " + device + "." + PortsHere(ports(), advice);
         case EACCES:
         case EPERM:
             return port + SystemReason(errorCode) + PermissionWords(device);
         case EBUSY:
         case EWOULDBLOCK:
-            return port + HolderWords(device);
+            return port + HolderWords(device, advice);
         case ENOTTY:
-            return port + "not a serial port." + kChooseAPort;
+            return port + "not a serial port." + ChooseAPort(advice);
         default:
             return port + SystemReason(errorCode) + ".";
     }
 }
 
-AutoPortChoice ChooseAutoPort(const std::vector<PortInfo>& ports) {
+AutoPortChoice ChooseAutoPort(const std::vector<PortInfo>& ports, Advice advice) {
     std::vector<PortInfo> adapters;
     for (const PortInfo& port : ports) {
         if (port.usb) adapters.push_back(port);
     }
     if (adapters.size() == 1) return {adapters.front().path, ""};
-    if (adapters.empty()) return {"", "auto: no USB serial adapter found." + PortsHere(ports)};
+    if (adapters.empty()) return {"", "auto: no USB serial adapter found." + PortsHere(ports, advice)};
     return {"", "auto: " + std::to_string(adapters.size()) + " USB serial adapters found: " +
-                    PortPaths(adapters) + "." + kChooseAPort};
+                    PortPaths(adapters) + "." + ChooseAPort(advice)};
 }
 
-std::string ExplainLineLost(int errorCode, bool reconnecting) {
+std::string ExplainLineLost(int errorCode, bool reconnecting, Advice advice) {
     const std::string lost = "the sensor's line was lost: " + SystemReason(errorCode) + ".";
-    return reconnecting ? lost : lost + " Start with --reconnect to have it reopened when it is back.";
+    if (reconnecting) return lost;
+    const char* reopen = " Start with --reconnect to have it reopened when it is back.";
+    return lost + (advice == Advice::Window ? kPressP : "") + reopen;
 }
 
-std::string ExplainSilence(const std::string& portName) {
-    return "No frames from " + portName + " for 3 s: is the sensor switched on and connected?";
+std::string ExplainSilence(const std::string& portName, Advice advice) {
+    const std::string silence = "No frames from " + portName + " for 3 s: is the sensor switched on and connected?";
+    return advice == Advice::Window ? silence + kPressP : silence;
 }

@@ -58,6 +58,27 @@ TEST_F(ConsoleTest, PrintLineShowsTheTextAndCopiesItToTheFile) {
     EXPECT_EQ(FileCopy(), "abc\n42-x\n");
 }
 
+// A text printed every tick (a port that fails each read) shows once, then at most one count a
+// second while it repeats; the first other text tells the repeats still untold.
+TEST_F(ConsoleTest, ARepeatedTextIsShownOnceAndCountedAtMostOnceASecond) {
+    for (std::uint64_t tick = 1; tick <= 150; ++tick) {
+        console->SetClock(tick);
+        console->PrintLine("Serial Data Read Error: %d", 9);
+    }
+    console->PrintLine("abc");
+    console->PrintLine("abc");
+    console->PrintLine("Serial Data Read Error: 9");
+    const Lines expected = {"Serial Data Read Error: 9", "(repeated 60 times)", "(repeated 60 times)",
+                            "(repeated 29 times)",       "abc",                 "(repeated 1 times)",
+                            "Serial Data Read Error: 9"};
+    Lines shown = Shown();
+    shown.pop_back();  // the empty current line
+    EXPECT_EQ(shown, expected);
+    std::string copy;
+    for (const std::string& line : expected) copy += line + "\n";
+    EXPECT_EQ(FileCopy(), copy);
+}
+
 TEST_F(ConsoleTest, ConstructionEmptiesAnEarlierFileCopy) {
     console->PrintLine("old run");
     console.reset();

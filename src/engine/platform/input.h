@@ -14,8 +14,10 @@ constexpr int Backspace = 0x0E;
 constexpr int Q = 0x10;
 constexpr int W = 0x11;
 constexpr int E = 0x12;
+constexpr int P = 0x19;
 constexpr int LeftBracket = 0x1A;
 constexpr int RightBracket = 0x1B;
+constexpr int Enter = 0x1C;
 constexpr int LeftCtrl = 0x1D;
 constexpr int A = 0x1E;
 constexpr int S = 0x1F;
@@ -31,13 +33,16 @@ constexpr int M = 0x32;
 constexpr int Period = 0x34;
 constexpr int LeftAlt = 0x38;
 constexpr int Space = 0x39;
+constexpr int F1 = 0x3B;
 constexpr int F4 = 0x3E;
 constexpr int F12 = 0x58;
 constexpr int Home = 0xC7;
+constexpr int Up = 0xC8;
 constexpr int PageUp = 0xC9;
 constexpr int Left = 0xCB;
 constexpr int Right = 0xCD;
 constexpr int End = 0xCF;
+constexpr int Down = 0xD0;
 constexpr int PageDown = 0xD1;
 }  // namespace KeyCode
 

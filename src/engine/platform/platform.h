@@ -34,6 +34,9 @@ public:
     virtual void Present(const struct Framebuffer& frame, std::span<const PixelRect> changed) = 0;
     // A modal file dialog; `currentName` is the remembered name it shows first.
     virtual DialogAnswer AskPath(DialogKind kind, const std::string& currentName) = 0;
+    // While false, Escape is a key like any other rather than a request to leave (a list open
+    // in the window closes on it).
+    virtual void SetEscapeQuits(bool) {}
     // Whether ticks wait for the clock (false: back to back, for fast headless runs).
     virtual bool Paced() const { return true; }
     // Sleeps until input arrives or `timeout` has passed, keeping the input for the next Poll;

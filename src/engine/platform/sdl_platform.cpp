@@ -199,7 +199,8 @@ void SdlPlatform::HandleKeyDown(const SDL_Event& event, InputState& input) {
     if (code == 0) return;
     input.newlyPressed[code] = true;
     const Uint16 modifiers = event.key.keysym.mod;
-    if (IsQuitKey(code, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0)) {
+    const bool escapeTaken = code == KeyCode::Escape && !escapeQuits;
+    if (IsQuitKey(code, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0) && !escapeTaken) {
         quitRequested = true;
     }
 }

@@ -31,6 +31,7 @@ public:
     void Present(const Framebuffer& frame, std::span<const PixelRect> changed) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
     bool WaitForInput(std::chrono::nanoseconds timeout) override;
+    void SetEscapeQuits(bool quits) override { escapeQuits = quits; }
 
 private:
     bool Fail(const std::string& what, std::string& error);
@@ -51,6 +52,7 @@ private:
     SDL_Surface* frameView = nullptr;  // the framebuffer's pixels as SDL sees them, not a copy
     bool videoStarted = false;
     bool quitRequested = false;
+    bool escapeQuits = true;
     bool presentFailureReported = false;
     // Buttons as the events left them; a press and release within one poll still shows as
     // held in that poll, so that a quick click is not lost.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/platform/input.h"
+
+class Renderer;
+
+// One choice of the list: what it is, and a dimmer second line about it.
+struct PortChooserEntry {
+    std::string title;
+    std::string detail;
+};
+
+// The list of ports laid over the 3D view. Up and Down (Home, End) move, Enter or a press on an
+// entry chooses, P or Escape closes it without a choice. Long lists scroll to keep the chosen
+// entry in sight.
+class PortChooser {
+public:
+    enum class Answer { None, Chosen, Closed };
+
+    void Open(std::vector<PortChooserEntry> entries, std::size_t selected);
+    void Close() { open = false; }
+    bool IsOpen() const { return open; }
+    std::size_t Selected() const { return selected; }
+    // One tick's keys and mouse while open.
+    Answer Take(const InputState& input);
+    // The entry shown at (x, y), or entries' size when none is.
+    std::size_t EntryAt(int x, int y) const;
+    // Within kLeft, kTop, kRight and Bottom() only.
+    void Draw(Renderer& draw) const;
+    // The list's lower edge: as many entries as it shows, kVisible at most.
+    int Bottom() const;
+
+    static constexpr int kLeft = 10;
+    static constexpr int kTop = 124;
+    static constexpr int kRight = 502;
+    static constexpr int kVisible = 12;
+    static constexpr int kHeaderHeight = 40;
+    static constexpr int kEntryHeight = 30;
+    static constexpr int kPadding = 8;
+
+private:
+    void Select(std::size_t index);
+
+    std::vector<PortChooserEntry> entries;
+    std::size_t selected = 0;
+    std::size_t firstShown = 0;
+    bool open = false;
+    bool leftWasDown = false;
+};
