@@ -73,9 +73,15 @@ void Console::PrintLine(const char* format, ...) {
         if (clock - lastShownAt >= kRepeatReportTicks) ReportRepeats();
         return;
     }
-    if (untoldRepeats > 0) ReportRepeats();
+    EndRepeats();
     lastLine = text;
     anyLine = true;
+    AddLine(text);
+}
+
+void Console::PrintData(std::string_view text) {
+    EndRepeats();
+    anyLine = false;
     AddLine(text);
 }
 

@@ -31,6 +31,13 @@ public:
     // the repeats at most once every kRepeatReportTicks of the clock, and the first different
     // text reports the repeats still untold before it.
     void PrintLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A line of data (a decoded frame): printed as it is, repeated or not, and it ends a run of
+    // repeats of the lines before.
+    void PrintData(std::string_view text);
+    // Tells the repeats not yet told, as the run's end does.
+    void EndRepeats() {
+        if (untoldRepeats > 0) ReportRepeats();
+    }
     // The time the repeats are counted in, in ticks.
     void SetClock(std::uint64_t ticks) { clock = ticks; }
     // Formats onto the screen only; the line ends only at newlines in the text.

@@ -43,8 +43,7 @@ void PrintFrameLine(const SensorFrame& frame) {
         end = std::to_chars(end, text + sizeof(text) - 1, double{channels[i]},
                             std::chars_format::fixed, 6).ptr;
     }
-    *end = '\0';
-    debugConsole->PrintLine("%s", text);
+    debugConsole->PrintData(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void HandleFrame() {

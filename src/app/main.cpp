@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/command_line.h"
 #include "app/kept_files.h"
@@ -17,6 +18,7 @@
 #include "app/simulator_port.h"
 #include "app/version.h"
 #include "app/work_folder.h"
+#include "console.h"
 #include "engine/files/folder_lock.h"
 #include "engine/gamex.h"
 #include "engine/main_loop.h"
@@ -135,6 +137,8 @@ int Run(const CommandLine& options) {
     loop.screenshotPath = options.screenshot;
     if (!options.video.empty()) loop.recorder = &video;
     const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw}, loop);
+    // The run's last failed reads are counted, not yet told.
+    if (debugConsole != nullptr) debugConsole->EndRepeats();
     StopSimulator();
     return status;
 }

@@ -490,7 +490,8 @@ TEST_F(SensorPort, AutoOpensTheOneAdapterAndASilentLineIsANoticeUntilFramesCome)
     for (int tick = 0; tick < FrameSilence::limitTicks; ++tick) Tick();
     const std::string silence = "No frames from " + sensor.SlavePath() + " for 3 s: is the sensor switched on and connected?";
     EXPECT_EQ(ConsoleLines().back(), silence);
-    EXPECT_EQ(notices.Texts(), std::vector<std::string>{silence});
+    // The notice says the window's way to another port.
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{silence + " Press P to choose a port."});
 
     sensor.Send(FrameBytes(SampleFrames(1)));
     // The bytes take a moment through the pseudo-terminal.
@@ -500,14 +501,19 @@ TEST_F(SensorPort, AutoOpensTheOneAdapterAndASilentLineIsANoticeUntilFramesCome)
 }
 
 TEST_F(SensorPort, AutoWithoutASingleAdapterSaysSoAndLeavesThePortClosed) {
+    // The console the command line's way, the notice the window's.
     const std::string choose = " Name one with --port NAME; --list-ports describes them.";
+    const std::string pressP = " Press P to choose a port.";
     const struct {
         std::vector<PortInfo> ports;
         std::string words;
+        std::string notice;
     } cases[] = {
-        {{ListedPort("/dev/ttyS0", false)}, "auto: no USB serial adapter found." + choose + " Serial ports here: /dev/ttyS0."},
+        {{ListedPort("/dev/ttyS0", false)}, "auto: no USB serial adapter found." + choose + " Serial ports here: /dev/ttyS0.",
+         "auto: no USB serial adapter found." + pressP + " Serial ports here: /dev/ttyS0."},
         {{ListedPort("/dev/ttyUSB0", true), ListedPort("/dev/ttyUSB1", true)},
-         "auto: 2 USB serial adapters found: /dev/ttyUSB0, /dev/ttyUSB1." + choose},
+         "auto: 2 USB serial adapters found: /dev/ttyUSB0, /dev/ttyUSB1." + choose,
+         "auto: 2 USB serial adapters found: /dev/ttyUSB0, /dev/ttyUSB1." + pressP},
     };
     for (const auto& c : cases) {
         OpenSensorPort("auto", [&] { return c.ports; });
@@ -516,7 +522,7 @@ TEST_F(SensorPort, AutoWithoutASingleAdapterSaysSoAndLeavesThePortClosed) {
         EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
                   (std::vector<std::string>{"auto Configuration Error: 2", c.words}));
         EXPECT_FALSE(serialPort.IsOpen());
-        EXPECT_EQ(notices.Texts(), std::vector<std::string>{c.words});
+        EXPECT_EQ(notices.Texts(), std::vector<std::string>{c.notice});
     }
 }
 

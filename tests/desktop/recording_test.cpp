@@ -101,8 +101,11 @@ TEST_F(DesktopRecording, StartSaveAndRunThroughTheButtons) {
 
     const std::vector<std::string> calls = App().DialogCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_TRUE(calls[0].starts_with("--file-selection --save --confirm-overwrite")) << calls[0];
-    EXPECT_EQ(calls[1], "--file-selection --filename=" + saved);
+    const std::string filters = "--file-filter=Recordings (*.txt) | *.txt --file-filter=All files | *";
+    EXPECT_TRUE(calls[0].starts_with("--file-selection --title=Save the recording as --save --confirm-overwrite " +
+                                     filters + " --filename=/"))
+        << calls[0];
+    EXPECT_EQ(calls[1], "--file-selection --title=Replay a recording " + filters + " --filename=" + saved);
 
     App().Key("Escape");
     ASSERT_EQ(App().WaitForProgramExit(kExitSeconds), std::optional<int>(0)) << App().ProgramOutput();

@@ -44,6 +44,8 @@ private:
     TempDir dir;
 };
 
+std::string InWorkingFolder(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
+
 TEST(FileDialog, ZenitySaveConfirmsAPathWithSpaces) {
     StandInDialogs dialogs;
     dialogs.Install("zenity", "/tmp/my logs/arm one.txt\n", 0);
@@ -53,8 +55,9 @@ TEST(FileDialog, ZenitySaveConfirmsAPathWithSpaces) {
     EXPECT_TRUE(answer.confirmed);
     EXPECT_EQ(answer.path, "/tmp/my logs/arm one.txt");
     EXPECT_EQ(dialogs.ArgumentsOf("zenity"),
-              (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
-                                        "--filename=old name.txt"}));
+              (std::vector<std::string>{"--file-selection", "--title=Save the recording as", "--save",
+                                        "--confirm-overwrite", "--file-filter=Recordings (*.txt) | *.txt",
+                                        "--file-filter=All files | *", "--filename=" + InWorkingFolder("old name.txt")}));
 }
 
 TEST(FileDialog, TellShowsTheTextAsAnErrorAndWaitsForIt) {
@@ -80,10 +83,19 @@ TEST(FileDialog, ZenityOpenAndAnEmptyName) {
     dialogs.Install("zenity", "/tmp/a.txt\n", 0);
     const FileDialogRunner runner(dialogs.SearchPath(), "");
     EXPECT_TRUE(runner.Ask(DialogKind::Open, "a.txt").confirmed);
-    EXPECT_EQ(dialogs.ArgumentsOf("zenity"),
-              (std::vector<std::string>{"--file-selection", "--filename=a.txt"}));
+    const std::vector<std::string> openArguments = {"--file-selection", "--title=Replay a recording",
+                                                    "--file-filter=Recordings (*.txt) | *.txt",
+                                                    "--file-filter=All files | *"};
+    std::vector<std::string> expected = openArguments;
+    expected.push_back("--filename=" + InWorkingFolder("a.txt"));
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"), expected);
+    // With no name yet it opens in the working folder; an absolute name stays as it is.
     EXPECT_TRUE(runner.Ask(DialogKind::Open, "").confirmed);
-    EXPECT_EQ(dialogs.ArgumentsOf("zenity"), (std::vector<std::string>{"--file-selection"}));
+    expected.back() = "--filename=" + InWorkingFolder("");
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"), expected);
+    EXPECT_TRUE(runner.Ask(DialogKind::Open, "/srv/takes/b.txt").confirmed);
+    expected.back() = "--filename=/srv/takes/b.txt";
+    EXPECT_EQ(dialogs.ArgumentsOf("zenity"), expected);
 }
 
 TEST(FileDialog, KdialogWhenItIsTheOneInstalled) {
@@ -91,11 +103,15 @@ TEST(FileDialog, KdialogWhenItIsTheOneInstalled) {
     dialogs.Install("kdialog", "/home/u/rec.txt\n", 0);
     const FileDialogRunner runner(dialogs.SearchPath(), "GNOME");
     EXPECT_EQ(runner.Ask(DialogKind::Save, "rec.txt").path, "/home/u/rec.txt");
+    // The filter's two lines are one argument: recordings, then all files.
     EXPECT_EQ(dialogs.ArgumentsOf("kdialog"),
-              (std::vector<std::string>{"--getsavefilename", "rec.txt"}));
+              (std::vector<std::string>{"--title", "Save the recording as", "--getsavefilename",
+                                        InWorkingFolder("rec.txt"), "*.txt|Recordings (*.txt)", "*|All files"}));
+    // A name that looks like an option reaches kdialog as a path.
     EXPECT_TRUE(runner.Ask(DialogKind::Open, "-odd.txt").confirmed);
     EXPECT_EQ(dialogs.ArgumentsOf("kdialog"),
-              (std::vector<std::string>{"--getopenfilename", "./-odd.txt"}));
+              (std::vector<std::string>{"--title", "Replay a recording", "--getopenfilename",
+                                        InWorkingFolder("-odd.txt"), "*.txt|Recordings (*.txt)", "*|All files"}));
 }
 
 TEST(FileDialog, TheDesktopChoosesWhenBothAreInstalled) {

@@ -19,6 +19,15 @@ extern char** environ;
 
 namespace {
 
+// No test reads or writes the settings of the user who runs it: the programs the tests start,
+// and the program's code run in process, look for theirs in a folder that does not exist. A
+// test of the settings names a folder of its own.
+[[maybe_unused]] const bool kSettingsOfTheirOwn = [] {
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("tarvane-test-settings-" + std::to_string(getpid()) + "-not-there")).string();
+    return setenv("XDG_CONFIG_HOME", folder.c_str(), 1) == 0;
+}();
+
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());

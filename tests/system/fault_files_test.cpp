@@ -45,10 +45,12 @@ ProcessResult RunScripted(const std::string& workingDir, const TempDir& scriptDi
     return RunProcess(program, arguments, workingDir);
 }
 
+// The read errors of the missing port and the counts of their repeats.
 std::vector<std::string> WithoutReadErrors(const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
-                 [](const std::string& line) { return line.rfind("Serial Data Read Error", 0) != 0; });
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept), [](const std::string& line) {
+        return !line.starts_with("Serial Data Read Error") && !line.starts_with("(repeated ");
+    });
     return kept;
 }
 
@@ -178,7 +180,7 @@ TEST(FaultFiles, PathsWithSpacesAndNonAsciiCharactersWork) {
     const std::vector<std::string> expected = {
         "Tarvane Modelling System", "Debug Interface", "/dev/no-such-port Configuration Error: 2",
         MissingPortWords("/dev/no-such-port"), std::string("Could not save ") + kWorkingLog + " to " + missingFolder + ": No such file or directory",
-        kKnownFrameLine};
+        "Saved 0.0 s (0 frames) to " + saved, kKnownFrameLine};
     EXPECT_EQ(WithoutReadErrors(ReadLines(dir.File("consoleLog.txt"))), expected);
     EXPECT_TRUE(fs::is_regular_file(saved));
 }

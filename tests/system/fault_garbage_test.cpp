@@ -116,7 +116,10 @@ TEST_P(FaultGarbage, ReplayAndExportStayBoundedAndReadOn) {
     std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     ASSERT_GT(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
-    EXPECT_EQ(std::count(lines.begin() + 6, lines.end(), readError), static_cast<long>(lines.size()) - 6);
+    EXPECT_EQ(lines[6], readError);
+    // The failed reads after it are counted rather than each written.
+    EXPECT_TRUE(std::all_of(lines.begin() + 7, lines.end(), [](const std::string& line) { return line.starts_with("(repeated "); }))
+        << lines.back();
 
     const ChildExit exportBaseline = Export(dir, "small.txt");
     const ChildExit exported = Export(dir, "garbage.txt");

@@ -13,6 +13,7 @@
 #include "support/png_image.h"
 #include "support/process.h"
 #include "support/sensor_line.h"
+#include "support/times_told.h"
 
 namespace {
 
@@ -80,13 +81,17 @@ TEST(FaultSerialLine, HangUpMidStreamReportsEveryReadAndKeepsTheProgramAlive) {
     const std::vector<std::string> expectedStart = Joined({StartLines(sensor.SlavePath()), FrameLines(frames)});
     ASSERT_GT(lines.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
-    // One error line per tick from the hang-up on, so the console key came after it, and after
-    // the first once in words what happened and what would help.
+    // A failed read each tick from the hang-up on, so the console key came after it, and after
+    // the first once in words what happened and what would help; the repeats are counted.
     const auto errors = std::vector<std::string>(lines.begin() + expectedStart.size(), lines.end());
-    ASSERT_GT(errors.size(), std::size_t{kTicks - kConsoleKeyTick});
+    ASSERT_GE(errors.size(), 3u);
+    EXPECT_EQ(errors[0], kReadErrorOfHangUp);
     EXPECT_EQ(errors[1], kLineLost + " Start with --reconnect to have it reopened when it is back.");
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), kReadErrorOfHangUp), std::ptrdiff_t(errors.size() - 1))
-        << errors.front();
+    EXPECT_EQ(errors[2], kReadErrorOfHangUp);
+    EXPECT_GT(TimesTold(errors, kReadErrorOfHangUp), std::uint64_t{kTicks - kConsoleKeyTick});
+    EXPECT_TRUE(std::all_of(errors.begin() + 3, errors.end(),
+                            [](const std::string& line) { return line.starts_with("(repeated "); }))
+        << errors.back();
 
     PngImage shot;
     std::string error;

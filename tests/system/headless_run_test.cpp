@@ -24,8 +24,7 @@ TEST(HeadlessRun, StartsWithoutASensorAndReportsEveryFailedRead) {
     const std::vector<std::string> expected = {
         "Tarvane Modelling System",      "Debug Interface",
         kNoPort + " Configuration Error: 2", MissingPortWords(kNoPort),
-        "Serial Data Read Error: 9",     "Serial Data Read Error: 9",
-        "Serial Data Read Error: 9"};
+        "Serial Data Read Error: 9",     "(repeated 2 times)"};
     EXPECT_EQ(ReadLines(dir.File("consoleLog.txt")), expected);
 }
 

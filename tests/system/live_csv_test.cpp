@@ -14,6 +14,7 @@
 #include "support/child_process.h"
 #include "support/process.h"
 #include "support/sensor_line.h"
+#include "support/times_told.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ TEST(LiveCsv, AWriteThatFailsLaterIsSaidOnceAndTheRunGoesOn) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write /dev/full: No space left on device"), 1);
-    EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
+    const auto failure = std::find(lines.begin(), lines.end(), "Could not write /dev/full: No space left on device");
+    EXPECT_GT(TimesTold({failure, lines.end()}, "Serial Data Read Error: 9"), 0u) << "the ticks went on after the failure";
 }
 
 TEST(LiveCsv, AReaderThatGoesAwayIsSaidOnceAndTheRunGoesOn) {
@@ -202,7 +204,8 @@ TEST(LiveCsv, AReaderThatGoesAwayIsSaidOnceAndTheRunGoesOn) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::vector<std::string> lines = ReadLines(dir.File("consoleLog.txt"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could not write rows: Broken pipe"), 1);
-    EXPECT_EQ(lines.back(), "Serial Data Read Error: 9") << "the ticks went on after the failure";
+    const auto failure = std::find(lines.begin(), lines.end(), "Could not write rows: Broken pipe");
+    EXPECT_GT(TimesTold({failure, lines.end()}, "Serial Data Read Error: 9"), 0u) << "the ticks went on after the failure";
 }
 
 // A reader of the rows that opens its end and then reads nothing, until Drain.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "support/process.h"
+#include "support/times_told.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST(Recording, CancelledRunLogChangesNothing) {
     const ProcessResult run = RunScripted(dir, "1 dialog cancel\n" + Click(1, kRunLog), 5);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const auto lines = ReadLines(dir.File("consoleLog.txt"));
-    EXPECT_EQ(CountOf(lines, "Serial Data Read Error: 9"), 5) << "the port is still read every tick";
+    EXPECT_EQ(CountOf(lines, "Serial Data Read Error: 9"), 1);
+    EXPECT_EQ(TimesTold(lines, "Serial Data Read Error: 9"), 5u) << "the port is still read every tick";
 }
 
 TEST(Recording, SaveCopiesTheWorkingFileToTheChosenPath) {

@@ -205,13 +205,14 @@ TEST_F(ConsoleTest, AFailingFileCopyLeavesTheScreenWorking) {
     }
     console = std::make_unique<Console>("/dev/full", 10, 10, 502, 758);
     ASSERT_NE(console->file, nullptr);
-    const std::string text = Letters(60);
+    // Each line its own, or the repeats would be counted rather than written.
+    const std::string text = Letters(55);
     for (int i = 0; i < 2000; ++i) {  // well past the stream's buffer
-        console->PrintLine("%s", text.c_str());
+        console->PrintLine("%s %d", text.c_str(), i);
     }
     std::fflush(console->file.get());
     EXPECT_NE(std::ferror(console->file.get()), 0);
-    EXPECT_EQ(console->lines[47], text);
+    EXPECT_EQ(console->lines[47], text + " 1999");
     EXPECT_EQ(console->lines.back(), "");
 }
 

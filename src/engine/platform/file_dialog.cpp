@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/stop_request.h"
 
@@ -230,22 +232,35 @@ std::string FindExecutable(const std::string& name, const std::string& searchPat
     return {};
 }
 
+std::string DialogTitle(DialogKind kind) {
+    return kind == DialogKind::Save ? "Save the recording as" : "Replay a recording";
+}
+
+// The working folder, or the remembered name within it: the choosers would otherwise open
+// wherever they opened last, and a name that looks like an option stays a path.
+std::string DialogStart(const std::string& currentName) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return currentName;
+    if (currentName.empty()) return (folder / "").string();
+    return (folder / currentName).string();
+}
+
 std::vector<std::string> DialogArguments(const std::string& program, DialogKind kind,
                                          const std::string& currentName) {
     const bool save = kind == DialogKind::Save;
+    const std::string start = DialogStart(currentName);
     if (program == "kdialog") {
-        std::vector<std::string> arguments{save ? "--getsavefilename" : "--getopenfilename"};
-        // A name that looks like an option is passed as a relative path instead.
-        if (!currentName.empty()) {
-            arguments.push_back(currentName.front() == '-' ? "./" + currentName : currentName);
-        }
-        return arguments;
+        return {"--title", DialogTitle(kind), save ? "--getsavefilename" : "--getopenfilename", start,
+                "*.txt|Recordings (*.txt)\n*|All files"};
     }
-    std::vector<std::string> arguments{"--file-selection"};
+    std::vector<std::string> arguments{"--file-selection", "--title=" + DialogTitle(kind)};
     if (save) {
         arguments.push_back("--save");
         arguments.push_back("--confirm-overwrite");
     }
-    if (!currentName.empty()) arguments.push_back("--filename=" + currentName);
+    arguments.push_back("--file-filter=Recordings (*.txt) | *.txt");
+    arguments.push_back("--file-filter=All files | *");
+    arguments.push_back("--filename=" + start);
     return arguments;
 }
