@@ -14,8 +14,13 @@ endforeach()
 
 # The manual pages are made by help2man from each program's --help and --version, so they
 # always say what the program does, with the sections of man/<program>.h2m added. They and the
-# changelog are installed compressed, without a time stamp, as Debian wants them.
-find_program(HELP2MAN help2man REQUIRED)
+# changelog are installed compressed, without a time stamp, as Debian wants them. A tree built
+# only to run the program (TARVANE_TESTS off, as scripts/start.sh builds) may have no help2man.
+if(TARVANE_TESTS)
+  find_program(HELP2MAN help2man REQUIRED)
+else()
+  find_program(HELP2MAN help2man)
+endif()
 function(tarvane_gzip source output)
   add_custom_command(OUTPUT ${output}
     COMMAND gzip -9 -n -c ${source} > ${output}
@@ -23,7 +28,11 @@ function(tarvane_gzip source output)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(compressed)
-foreach(page tarvane tarvane-export tarvane-report tarvane-sensor-sim)
+set(pages)
+if(HELP2MAN)
+  set(pages tarvane tarvane-export tarvane-report tarvane-sensor-sim)
+endif()
+foreach(page ${pages})
   set(include_file ${CMAKE_SOURCE_DIR}/man/${page}.h2m)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
     COMMAND ${HELP2MAN} --no-info --include ${include_file} --output ${CMAKE_BINARY_DIR}/man/${page}.1

@@ -10,5 +10,7 @@ while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
 [[ $# -gt 0 ]] && shift
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+# The tests and benchmarks are on unless the options say otherwise, also in a tree that
+# scripts/start.sh configured without them.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVANE_TESTS=ON -DTARVANE_BENCH=ON "${options[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
