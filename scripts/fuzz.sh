@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 dir=build-fuzz
 seconds=${FUZZ_SECONDS:-30}
-targets=(decoder_model logfile_read console_text input_script bmp_decoder command_line sim_options export marks)
+targets=(decoder_model logfile_read console_text input_script bmp_decoder command_line sim_options export marks settings)
 
 # Configured once; later runs only bring the build up to date.
 if [ ! -f "$dir/CMakeCache.txt" ]; then
