@@ -35,9 +35,9 @@ endif()
 foreach(page ${pages})
   set(include_file ${CMAKE_SOURCE_DIR}/man/${page}.h2m)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
-    COMMAND ${HELP2MAN} --no-info --include ${include_file} --output ${CMAKE_BINARY_DIR}/man/${page}.1
-            $<TARGET_FILE:${page}>
-    DEPENDS ${page} ${include_file} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:${page}> -DINCLUDE=${include_file}
+            -DOUTPUT=${CMAKE_BINARY_DIR}/man/${page}.1 -P ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake
+    DEPENDS ${page} ${include_file} ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake VERBATIM)
   tarvane_gzip(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
