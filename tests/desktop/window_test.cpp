@@ -314,3 +314,27 @@ TEST_F(DesktopWindow, AWindowShownAgainShowsItsWholePictureAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace layout;
+
+// Over the view, inside the port list while it is open.
+constexpr Point kInPortList{20, 170};
+constexpr Color kListBacking{20, 20, 24};
+
+// Escape closes the open port list and only then, pressed again, the window.
+TEST_F(DesktopTest, EscapeClosesTheOpenPortListBeforeItQuits) {
+    ASSERT_TRUE(Start());
+    App().Key("p");
+    ASSERT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, kInPortList, kListBacking); },
+                            "the port list open"));
+    App().Key("Escape");
+    ASSERT_TRUE(AwaitScreen([](const Screenshot& shot) { return !ShowsColour(shot, kInPortList, kListBacking); },
+                            "the port list closed"));
+    EXPECT_TRUE(App().ProgramRunning()) << App().ProgramOutput();
+    App().Key("Escape");
+    EXPECT_EQ(App().WaitForProgramExit(10.0), std::optional<int>(0)) << App().ProgramOutput();
+}
+
+}  // namespace
