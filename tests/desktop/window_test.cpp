@@ -319,8 +319,8 @@ namespace {
 
 using namespace layout;
 
-// Over the view, inside the port list while it is open.
-constexpr Point kInPortList{20, 170};
+// Over the view, in the port list's heading left of its title, while the list is open.
+constexpr Point kInPortList{12, 130};
 constexpr Color kListBacking{20, 20, 24};
 
 // Escape closes the open port list and only then, pressed again, the window.

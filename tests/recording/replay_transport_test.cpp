@@ -385,13 +385,6 @@ TEST_F(ReplaySteering, TheKeysWorkWithTheGraphsHidden) {
     EXPECT_TRUE(replayTransport.View().paused);
 }
 
-InputState LeftButton(bool down, int x, int y) {
-    InputState input;
-    input.mouseX = x;
-    input.mouseY = y;
-    input.buttonDown[0] = down;
-    return input;
-}
 
 // A press on the track seeks and dragging scrubs, past its right end to the end of the
 // replay; the button the press is released over never clicks.

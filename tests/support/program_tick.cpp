@@ -18,6 +18,14 @@ InputState Keys(std::initializer_list<int> codes) {
     return input;
 }
 
+InputState LeftButton(bool down, int x, int y) {
+    InputState input;
+    input.mouseX = x;
+    input.mouseY = y;
+    input.buttonDown[0] = down;
+    return input;
+}
+
 std::vector<std::string> ConsoleLines() {
     std::fflush(nullptr);
     return ReadLines("consoleLog.txt");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/draw_capture.h"
+#include "support/program_tick.h"
 
 namespace {
 
@@ -14,20 +15,6 @@ std::vector<PortChooserEntry> Entries(int count) {
     std::vector<PortChooserEntry> entries;
     for (int i = 0; i < count; ++i) entries.push_back({"/dev/ttyS" + std::to_string(i), "serial port"});
     return entries;
-}
-
-InputState Pressed(int code) {
-    InputState input;
-    input.newlyPressed[static_cast<std::size_t>(code)] = true;
-    return input;
-}
-
-InputState LeftButton(int x, int y, bool down) {
-    InputState input;
-    input.mouseX = x;
-    input.mouseY = y;
-    input.buttonDown[0] = down;
-    return input;
 }
 
 // The middle of the shown row `row`.
@@ -51,9 +38,9 @@ TEST(PortChooser, KeysMoveWithinTheListAndEnterChooses) {
     for (const Case& c : cases) {
         PortChooser chooser;
         chooser.Open(Entries(5), c.opensOn);
-        for (int key : c.keys) EXPECT_EQ(chooser.Take(Pressed(key)), PortChooser::Answer::None);
+        for (int key : c.keys) EXPECT_EQ(chooser.Take(Keys({key})), PortChooser::Answer::None);
         EXPECT_TRUE(chooser.IsOpen());
-        EXPECT_EQ(chooser.Take(Pressed(KeyCode::Enter)), PortChooser::Answer::Chosen);
+        EXPECT_EQ(chooser.Take(Keys({KeyCode::Enter})), PortChooser::Answer::Chosen);
         EXPECT_FALSE(chooser.IsOpen());
         EXPECT_EQ(chooser.Selected(), c.chosen) << "opened on " << c.opensOn;
     }
@@ -63,21 +50,21 @@ TEST(PortChooser, POrEscapeClosesWithoutAChoice) {
     for (int key : {KeyCode::P, KeyCode::Escape}) {
         PortChooser chooser;
         chooser.Open(Entries(3), 1);
-        EXPECT_EQ(chooser.Take(Pressed(key)), PortChooser::Answer::Closed);
+        EXPECT_EQ(chooser.Take(Keys({key})), PortChooser::Answer::Closed);
         EXPECT_FALSE(chooser.IsOpen());
-        EXPECT_EQ(chooser.Take(Pressed(KeyCode::Enter)), PortChooser::Answer::None) << "closed, it takes nothing";
+        EXPECT_EQ(chooser.Take(Keys({KeyCode::Enter})), PortChooser::Answer::None) << "closed, it takes nothing";
     }
 }
 
 TEST(PortChooser, APressOnAnEntryChoosesItAndOneHeldFromBeforeDoesNot) {
     PortChooser chooser;
-    chooser.Take(LeftButton(100, RowY(2), true));  // held down while the list was closed
+    chooser.Take(LeftButton(true, 100, RowY(2)));  // held down while the list was closed
     chooser.Open(Entries(4), 0);
-    EXPECT_EQ(chooser.Take(LeftButton(100, RowY(2), true)), PortChooser::Answer::None);
-    EXPECT_EQ(chooser.Take(LeftButton(100, RowY(2), false)), PortChooser::Answer::None);
-    EXPECT_EQ(chooser.Take(LeftButton(100, RowY(9), true)), PortChooser::Answer::None) << "below the list";
-    EXPECT_EQ(chooser.Take(LeftButton(100, RowY(3), false)), PortChooser::Answer::None);
-    EXPECT_EQ(chooser.Take(LeftButton(100, RowY(3), true)), PortChooser::Answer::Chosen);
+    EXPECT_EQ(chooser.Take(LeftButton(true, 100, RowY(2))), PortChooser::Answer::None);
+    EXPECT_EQ(chooser.Take(LeftButton(false, 100, RowY(2))), PortChooser::Answer::None);
+    EXPECT_EQ(chooser.Take(LeftButton(true, 100, RowY(9))), PortChooser::Answer::None) << "below the list";
+    EXPECT_EQ(chooser.Take(LeftButton(false, 100, RowY(3))), PortChooser::Answer::None);
+    EXPECT_EQ(chooser.Take(LeftButton(true, 100, RowY(3))), PortChooser::Answer::Chosen);
     EXPECT_EQ(chooser.Selected(), 3u);
 }
 
@@ -86,10 +73,10 @@ TEST(PortChooser, APressOnAnEntryChoosesItAndOneHeldFromBeforeDoesNot) {
 TEST(PortChooser, ALongListScrollsWithTheChoice) {
     PortChooser chooser;
     chooser.Open(Entries(PortChooser::kVisible + 5), 0);
-    chooser.Take(Pressed(KeyCode::End));
+    chooser.Take(Keys({KeyCode::End}));
     EXPECT_EQ(chooser.EntryAt(100, RowY(PortChooser::kVisible - 1)), std::size_t{PortChooser::kVisible + 4});
     EXPECT_EQ(chooser.EntryAt(100, RowY(0)), 5u);
-    chooser.Take(Pressed(KeyCode::Home));
+    chooser.Take(Keys({KeyCode::Home}));
     EXPECT_EQ(chooser.EntryAt(100, RowY(0)), 0u);
     EXPECT_EQ(chooser.Bottom(), PortChooser::kTop + PortChooser::kHeaderHeight +
                                     PortChooser::kVisible * PortChooser::kEntryHeight + 4);
