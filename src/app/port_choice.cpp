@@ -71,6 +71,9 @@ void SetChooserPorts(PortLister ports) { chooserPorts = std::move(ports); }
 
 void SwitchSensorPort(const std::string& portName) {
     CloseSensorPort();
+    // A frame the old port left half-done is not finished by the new port's bytes; a replay's
+    // frames are its own.
+    if (recordingState != RecordingState::Replaying) frameDecoder = FrameDecoder{};
     if (portName != kSimulatedPortName) {
         StopSimulator();
         OpenSensorPort(portName, chooserPorts);
