@@ -1,6 +1,6 @@
 #include "app/port_choice.h"
 
-#include <cstdio>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/remembered_port.h"
@@ -8,7 +8,6 @@
 #include "app/simulator_port.h"
 #include "console.h"
 #include "engine/gamex.h"
-#include "ui/notices.h"
 #include "ui/port_chooser.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/key_help.h"
 
+#include <string_view>
+
 #include "console.h"
 #include "engine/color.h"
 #include "engine/draw/renderer.h"

@@ -1,6 +1,7 @@
 #include "ui/port_chooser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console.h"
 #include "engine/color.h"
