@@ -77,7 +77,7 @@ void GameDraw() {
         DrawTransportBar(draw, view);
         DrawTransportMarks(draw, view, sessionMarks.Marks(), GameX.MouseX(), GameX.MouseY());
     }
-    if (recordingState == RecordingState::Recording) DrawRecordingBar(draw, RecordingSoFar());
+    if (recordingState == RecordingState::Recording) DrawRecordingBar(draw, RecordingSoFar(), liveFreeze.Frozen());
     liveFreeze.DrawMarker(draw);
     notices.Draw(draw);
     debugConsole->Draw();

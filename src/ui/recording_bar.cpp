@@ -11,6 +11,8 @@ namespace {
 constexpr Color kDotColor{230, 40, 40};
 constexpr Color kTextColor{230, 230, 230};
 constexpr int kDotRadius = 5;
+// The "paused" marker's width and a gap.
+constexpr int kPausedRoom = 62;
 
 void DrawDot(Renderer& draw, int centreX, int centreY) {
     for (int dy = -kDotRadius; dy <= kDotRadius; ++dy) {
@@ -27,9 +29,10 @@ std::string RecordingBarText(const RecordingProgress& progress) {
            SizeText(progress.bytes) + "   not saved";
 }
 
-void DrawRecordingBar(Renderer& draw, const RecordingProgress& progress) {
+void DrawRecordingBar(Renderer& draw, const RecordingProgress& progress, bool roomForPaused) {
     using namespace TransportBar;
     draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, kBottom);
-    DrawDot(draw, kLeft + 4 + kDotRadius, (kTop + kBottom) / 2);
-    draw.DrawText(kLeft + 8 + 2 * kDotRadius, kTop + 3, RecordingBarText(progress), kTextColor);
+    const int left = kLeft + (roomForPaused ? kPausedRoom : 0);
+    DrawDot(draw, left + 4 + kDotRadius, (kTop + kBottom) / 2);
+    draw.DrawText(left + 8 + 2 * kDotRadius, kTop + 3, RecordingBarText(progress), kTextColor);
 }

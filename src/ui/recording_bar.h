@@ -15,5 +15,6 @@ struct RecordingProgress {
 
 // "00:12.3   1,234 frames   45.6 kB   not saved".
 std::string RecordingBarText(const RecordingProgress& progress);
-// Draws within the transport bar's rectangle only.
-void DrawRecordingBar(Renderer& draw, const RecordingProgress& progress);
+// Draws within the transport bar's rectangle only. `roomForPaused`: the dot and the text start
+// right of the "paused" marker of a frozen picture, which lies over the bar's left end.
+void DrawRecordingBar(Renderer& draw, const RecordingProgress& progress, bool roomForPaused);

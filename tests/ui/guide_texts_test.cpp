@@ -37,8 +37,13 @@ TEST(RecordingBar, SaysTimeFramesSizeAndNotSavedWithinTheTransportBarsPlace) {
     const RecordingProgress progress{1326, 2366, 45600};
     EXPECT_EQ(RecordingBarText(progress), "00:22.1   2,366 frames   45.6 kB   not saved");
     DrawCapture capture;
-    DrawRecordingBar(GameX.Draw(), progress);
+    DrawRecordingBar(GameX.Draw(), progress, false);
     ASSERT_EQ(capture.Of(DrawCall::Kind::Text).size(), 1u);
+    const int textLeft = capture.Of(DrawCall::Kind::Text)[0].x1;
+    capture.Clear();
+    // A frozen picture's "paused" (x 10-66) lies over the bar's left end: the text moves clear of it.
+    DrawRecordingBar(GameX.Draw(), progress, true);
+    EXPECT_GT(capture.Of(DrawCall::Kind::Text)[0].x1, 66 + textLeft - TransportBar::kLeft);
     bool red = false;
     for (const DrawCall& call : capture.Calls()) {
         EXPECT_GE(call.x1, TransportBar::kLeft);
