@@ -48,15 +48,36 @@ TEST(FirstSession, TheRememberedPortOpensUnlessAnotherIsNamed) {
         << "a start only reads the settings";
 }
 
-TEST(FirstSession, ARememberedSimulatorStartsAsDemoDoes) {
+// The tag's amber text under the axes inset.
+int TagPixels(const std::string& screenshot) {
+    PngImage shot;
+    std::string error;
+    if (!ReadPng(screenshot, shot, error)) return -1;
+    int amber = 0;
+    for (int y = 102; y < 120; ++y) {
+        for (int x = 380; x < 508; ++x) amber += shot.At(x, y) == Color{255, 220, 110} ? 1 : 0;
+    }
+    return amber;
+}
+
+// Remembered or asked for with --demo, the simulator is the port and the window says so.
+TEST(FirstSession, ARememberedSimulatorStartsAsDemoDoesAndIsTaggedSimulated) {
     TempDir config;
     std::filesystem::create_directories(config.File("tarvane"));
     WriteWholeFile(config.File("tarvane/tarvane.conf"), "port=simulated\n");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"--demo"}}) {
+        TempDir dir;
+        std::vector<std::string> withShot = arguments;
+        withShot.insert(withShot.end(), {"--screenshot", "shot.png"});
+        const ProcessResult run = RunWithSettings(dir, config.Path(), withShot);
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_TRUE(ThirdConsoleLine(dir).starts_with("/dev/pts/")) << ThirdConsoleLine(dir);
+        EXPECT_TRUE(ThirdConsoleLine(dir).ends_with(" Configured Correctly.")) << ThirdConsoleLine(dir);
+        EXPECT_GT(TagPixels(dir.File("shot.png")), 20) << "no SIMULATED SENSOR tag";
+    }
     TempDir dir;
-    const ProcessResult run = RunWithSettings(dir, config.Path(), {});
-    ASSERT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_TRUE(ThirdConsoleLine(dir).starts_with("/dev/pts/")) << ThirdConsoleLine(dir);
-    EXPECT_TRUE(ThirdConsoleLine(dir).ends_with(" Configured Correctly.")) << ThirdConsoleLine(dir);
+    ASSERT_EQ(RunWithSettings(dir, config.Path(), {"--port", "/dev/no-such-port", "--screenshot", "shot.png"}).exitStatus, 0);
+    EXPECT_EQ(TagPixels(dir.File("shot.png")), 0) << "a tag without the simulator";
 }
 
 // Without settings (none there, or none readable) the start is the one there always was: COM1,
