@@ -15,6 +15,9 @@ constexpr Color kHintColor{90, 90, 90};
 constexpr int kPadding = 8;
 constexpr int kLineSpacing = 15;
 constexpr int kIndent = 12;
+constexpr int kLeft = 10;
+constexpr int kTop = 124;
+constexpr int kRight = 502;
 
 }  // namespace
 
@@ -42,15 +45,16 @@ const std::vector<KeyHelp::Group>& KeyHelp::Groups() {
     return groups;
 }
 
-int KeyHelp::Bottom() {
+PixelRect KeyHelp::Area() {
     int lines = 0;
     for (const Group& group : Groups()) lines += 1 + static_cast<int>(group.lines.size());
-    return kTop + 2 * kPadding + lines * kLineSpacing;
+    return {kLeft, kTop, kRight, kTop + 2 * kPadding + lines * kLineSpacing};
 }
 
 void DrawKeyHelp(Renderer& draw) {
     using namespace KeyHelp;
-    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, Bottom());
+    const PixelRect area = Area();
+    draw.FillRect(kOverlayBacking, area.left, area.top, area.right, area.bottom);
     int y = kTop + kPadding;
     for (const Group& group : Groups()) {
         draw.DrawText(kLeft + kPadding, y, group.title, kTitleColor);
@@ -67,5 +71,5 @@ void DrawGraphAreaHint(Renderer& draw) {
     using namespace KeyHelp;
     const std::string_view hint = kGraphAreaHint;
     const int width = static_cast<int>(static_cast<double>(hint.size()) * Console::kCharWidth);
-    draw.DrawText(kHintLeft + (kHintRight - kHintLeft - width) / 2, kHintTop, hint, kHintColor);
+    draw.DrawText(kHintArea.left + (kHintArea.right - kHintArea.left - width) / 2, kHintArea.top, hint, kHintColor);
 }

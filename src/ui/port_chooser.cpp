@@ -69,13 +69,13 @@ std::size_t PortChooser::EntryAt(int x, int y) const {
     return index;
 }
 
-int PortChooser::Bottom() const {
+PixelRect PortChooser::Area() const {
     const auto shown = std::min(entries.size(), static_cast<std::size_t>(kVisible));
-    return kTop + kHeaderHeight + static_cast<int>(shown) * kEntryHeight + 4;
+    return {kLeft, kTop, kRight, kTop + kHeaderHeight + static_cast<int>(shown) * kEntryHeight + 4};
 }
 
 void PortChooser::Draw(Renderer& draw) const {
-    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, Bottom());
+    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, Area().bottom);
     const int x = kLeft + kPadding;
     draw.DrawText(x, kTop + 5, "Choose the sensor's port", kTitleColor);
     draw.DrawText(x, kTop + 5 + kLineSpacing, "Up, Down, Enter or a click opens it; P or Escape: no change",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/pixel_rect.h"
 #include "engine/platform/input.h"
 
 class Renderer;
@@ -29,10 +30,10 @@ public:
     Answer Take(const InputState& input);
     // The entry shown at (x, y), or entries' size when none is.
     std::size_t EntryAt(int x, int y) const;
-    // Within kLeft, kTop, kRight and Bottom() only.
+    // Within Area() only.
     void Draw(Renderer& draw) const;
-    // The list's lower edge: as many entries as it shows, kVisible at most.
-    int Bottom() const;
+    // The list's place over the view: as tall as the entries it shows, kVisible at most.
+    PixelRect Area() const;
 
     static constexpr int kLeft = 10;
     static constexpr int kTop = 124;

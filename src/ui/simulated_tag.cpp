@@ -12,6 +12,6 @@ const char* const SimulatedTag::kText = "SIMULATED SENSOR";
 
 void DrawSimulatedTag(Renderer& draw) {
     using namespace SimulatedTag;
-    draw.FillRect(kOverlayBacking, kLeft, kTop, kRight, kBottom);
-    draw.DrawText(kLeft + 3, kTop + 1, kText, kTextColor);
+    draw.FillRect(kOverlayBacking, kArea.left, kArea.top, kArea.right, kArea.bottom);
+    draw.DrawText(kArea.left + 3, kArea.top + 1, kText, kTextColor);
 }

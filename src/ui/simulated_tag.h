@@ -1,15 +1,14 @@
 #pragma once
 
+#include "engine/draw/pixel_rect.h"
+
 class Renderer;
 
 // "SIMULATED SENSOR" under the axes inset while the port is the built-in simulator.
 namespace SimulatedTag {
-constexpr int kLeft = 380;
-constexpr int kTop = 102;
-constexpr int kRight = 508;
-constexpr int kBottom = 120;
+constexpr PixelRect kArea{380, 102, 508, 120};
 extern const char* const kText;
 }  // namespace SimulatedTag
 
-// Within SimulatedTag's rectangle only.
+// Within SimulatedTag::kArea only.
 void DrawSimulatedTag(Renderer& draw);

@@ -67,14 +67,14 @@ TEST(KeyHelp, ListsEveryGroupAndFitsItsPanel) {
     std::string all;
     for (const DrawCall& call : capture.Of(DrawCall::Kind::Text)) {
         all += call.text + "\n";
-        EXPECT_LE(call.y1 + 15, KeyHelp::Bottom()) << call.text;
-        EXPECT_LE(call.x1 + static_cast<int>(call.text.size()) * 7, KeyHelp::kRight) << call.text;
+        EXPECT_LE(call.y1 + 15, KeyHelp::Area().bottom) << call.text;
+        EXPECT_LE(call.x1 + static_cast<int>(call.text.size()) * 7, KeyHelp::Area().right) << call.text;
     }
     for (const char* key : {"F1", "F12", "P:", "0:", "9:", "1 2 3", "grave", "Start Log", "Save Log", "Run Log",
                             "Reset", "Backspace", "Page Down", "Home / End", "] / ["}) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
     }
-    EXPECT_LE(KeyHelp::Bottom(), 616) << "above the notices";
+    EXPECT_LE(KeyHelp::Area().bottom, 616) << "above the notices";
 }
 
 TEST(SimulatedTag, StandsUnderTheAxesInset) {
@@ -84,7 +84,7 @@ TEST(SimulatedTag, StandsUnderTheAxesInset) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "SIMULATED SENSOR");
     EXPECT_GE(texts[0].y1, 100);
-    EXPECT_LE(texts[0].x1 + 16 * 7, SimulatedTag::kRight);
+    EXPECT_LE(texts[0].x1 + 16 * 7, SimulatedTag::kArea.right);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(PortChooser, ALongListScrollsWithTheChoice) {
     EXPECT_EQ(chooser.EntryAt(100, RowY(0)), 5u);
     chooser.Take(Keys({KeyCode::Home}));
     EXPECT_EQ(chooser.EntryAt(100, RowY(0)), 0u);
-    EXPECT_EQ(chooser.Bottom(), PortChooser::kTop + PortChooser::kHeaderHeight +
+    EXPECT_EQ(chooser.Area().bottom, PortChooser::kTop + PortChooser::kHeaderHeight +
                                     PortChooser::kVisible * PortChooser::kEntryHeight + 4);
 
     DrawCapture capture;
@@ -94,7 +94,7 @@ TEST(PortChooser, ALongListScrollsWithTheChoice) {
         EXPECT_GE(call.x1, PortChooser::kLeft);
         EXPECT_GE(call.y1, PortChooser::kTop);
         const int bottom = call.kind == DrawCall::Kind::Text ? call.y1 + 15 : call.y2;
-        EXPECT_LE(bottom, chooser.Bottom()) << "drawn below its rectangle: " << call.text;
+        EXPECT_LE(bottom, chooser.Area().bottom) << "drawn below its rectangle: " << call.text;
     }
 }
 
