@@ -16,7 +16,7 @@ std::string RememberedPort(std::string& problem) {
     Settings settings;
     std::string reason;
     if (!ReadSettings(path, settings, reason)) {
-        problem = "Could not read the settings in " + PathText(path) + ": " + reason + "; starting without them.";
+        problem = PathMessage("Could not read the settings in ", path, ": " + reason + "; starting without them.");
         return {};
     }
     return SettingValue(settings, kPortKey);
@@ -34,6 +34,6 @@ bool RememberPort(const std::string& port, std::string& problem) {
     ReadSettings(path, settings, reason);
     SetSetting(settings, kPortKey, port);
     if (WriteSettings(path, settings, reason)) return true;
-    problem = "Could not remember the port in " + PathText(path) + ": " + reason;
+    problem = PathMessage("Could not remember the port in ", path, ": " + reason);
     return false;
 }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "export/file_beside.h"
+#include "engine/files/file_beside.h"
 
 namespace {
 

@@ -147,7 +147,8 @@ TEST_F(Takes, ATakeWhoseNameHasGoneIsSavedWholeFromTheOpenFile) {
     EXPECT_EQ(ReadWholeFile(elsewhere.File("saved.txt")), TakeText(1, 2) + TakeText(1, 3));
     EXPECT_EQ(recordingState, RecordingState::Idle);
     WatchWorkingFile();
-    EXPECT_EQ(notices.Texts(), std::vector<std::string>{});
+    // The take's notice is gone; the save's own one-off says where it went.
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"Saved 0.0 s (0 frames) to " + elsewhere.File("saved.txt")});
 }
 
 }  // namespace
