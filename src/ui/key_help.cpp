@@ -16,7 +16,8 @@ constexpr int kPadding = 8;
 constexpr int kLineSpacing = 15;
 constexpr int kIndent = 12;
 constexpr int kLeft = 10;
-constexpr int kTop = 124;
+// Below the readouts and the joint angles' panel.
+constexpr int kTop = 140;
 constexpr int kRight = 502;
 
 }  // namespace
@@ -28,7 +29,8 @@ const std::vector<KeyHelp::Group>& KeyHelp::Groups() {
         {"View",
          {"right button held + move: turn the camera", "right button held + wheel: zoom",
           "Space (no replay): freeze the picture, Space again: go on", "P: choose the sensor's port",
-          "F1: show or hide this help", "F12: save a screenshot", "Escape, Ctrl+Q, Alt+F4: quit"}},
+          "G: show or hide the joint angles", "F1: show or hide this help", "F12: save a screenshot",
+          "Escape, Ctrl+Q, Alt+F4: quit"}},
         {"Graphs",
          {"0: show or hide the graphs", "9: switch all graphs on, or all off",
           "1 2 3 / Q W E / A S D / Z X C: switch one graph",
@@ -36,11 +38,13 @@ const std::vector<KeyHelp::Group>& KeyHelp::Groups() {
         {"Console", {"` (grave accent): show or hide the console"}},
         {"Recording",
          {"Start Log: record the sensor's bytes", "Save Log: stop and save the recording",
-          "Run Log: replay a recording", "Reset: put the arm back to its rest pose"}},
+          "Run Log: replay a recording", "Reset: put the arm back to its rest pose",
+          "M: mark the present moment (also in a replay)"}},
         {"Replay",
          {"Space: pause, resume   . (period): one line on", "Right / Left: 5 s on / back",
           "Page Down / Page Up: 60 s on / back", "Home / End: to the start / to the end",
-          "] / [: faster / slower   Backspace: stop", "click or drag on the track: seek there"}},
+          "] / [: faster / slower   Backspace: stop", "N / B: to the next / the previous mark",
+          "click or drag on the track: seek there"}},
     };
     return groups;
 }

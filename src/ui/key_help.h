@@ -15,7 +15,7 @@ struct Group {
     std::vector<std::string> lines;
 };
 const std::vector<Group>& Groups();
-// The panel's place: below the readouts, as tall as its lines.
+// The panel's place: below the readouts and the joint angles, as tall as its lines.
 PixelRect Area();
 
 // The hint's place: one line across the middle of the graph area.

@@ -36,7 +36,7 @@ public:
     PixelRect Area() const;
 
     static constexpr int kLeft = 10;
-    static constexpr int kTop = 124;
+    static constexpr int kTop = 140;  // below the readouts and the joint angles
     static constexpr int kRight = 502;
     static constexpr int kVisible = 12;
     static constexpr int kHeaderHeight = 40;

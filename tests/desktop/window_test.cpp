@@ -320,7 +320,7 @@ namespace {
 using namespace layout;
 
 // Over the view, in the port list's heading left of its title, while the list is open.
-constexpr Point kInPortList{12, 130};
+constexpr Point kInPortList{12, 146};
 constexpr Color kListBacking{20, 20, 24};
 
 // Escape closes the open port list and only then, pressed again, the window.

@@ -63,8 +63,12 @@ TEST(SessionMarks, PlacedWhileRecordingTheyAreSavedBesideTheCopyAndStartLogStart
                                "24 dialog " + dir.File("saved.txt") + "\n" + Click(24, kSaveLog) + Key(27, "0x32");
     const ProcessResult run = RunScripted(dir, script, 30);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // Each save says where its take went.
+    const std::string savedTo = "Saved 0.1 s (0 frames) to ";
     EXPECT_EQ(Said(dir), (std::vector<std::string>{"Mark 1", "Mark 1 at 00:00.0", "Mark 2 at 00:00.0",
-                                                   "Mark 1 at 00:00.0", "Mark 2 at 00:00.0", "Mark 1"}));
+                                                   savedTo + dir.File("saved.txt"), "Mark 1 at 00:00.0",
+                                                   "Mark 2 at 00:00.0", savedTo + dir.File("other.txt"),
+                                                   "Saved 0.0 s (0 frames) to " + dir.File("saved.txt"), "Mark 1"}));
     EXPECT_EQ(ReadWholeFile(dir.File("other.txt.marks")), kHeader + "1 Mark 1\n1 Mark 2\n");
     // The last recording onto saved.txt had no marks: the first one's went with it.
     EXPECT_FALSE(std::filesystem::exists(dir.File("saved.txt.marks")));

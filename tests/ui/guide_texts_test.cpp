@@ -71,7 +71,7 @@ TEST(KeyHelp, ListsEveryGroupAndFitsItsPanel) {
         EXPECT_LE(call.x1 + static_cast<int>(call.text.size()) * 7, KeyHelp::Area().right) << call.text;
     }
     for (const char* key : {"F1", "F12", "P:", "0:", "9:", "1 2 3", "grave", "Start Log", "Save Log", "Run Log",
-                            "Reset", "Backspace", "Page Down", "Home / End", "] / ["}) {
+                            "Reset", "Backspace", "Page Down", "Home / End", "] / [", "G:", "M:", "N / B"}) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
     }
     EXPECT_LE(KeyHelp::Area().bottom, 616) << "above the notices";
