@@ -29,7 +29,7 @@ std::string EnvironmentValue(const char* name) {
 }  // namespace
 
 std::string SettingsPath() {
-    // The base directory specification asks for an absolute path; a relative one is ignored.
+    // XDG base directories must be absolute paths; a relative one is ignored.
     const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME");
     if (!configHome.empty() && configHome.front() == '/') return configHome + "/tarvane/tarvane.conf";
     const std::string home = EnvironmentValue("HOME");
