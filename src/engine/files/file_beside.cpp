@@ -75,7 +75,11 @@ bool FileBeside::Open(const std::string& target, std::string& reason) {
     finalPath = target;
     if (!FollowLinks(finalPath, reason) || !IsWritableTarget(finalPath, reason)) return false;
     const fs::path targetPath(finalPath);
-    std::string pattern = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".partial-XXXXXX")).string();
+    // Appended, not added up: GCC 12's optimiser wrongly sees an overlapping copy in the sum.
+    std::string name = ".";
+    name += targetPath.filename().string();
+    name += ".partial-XXXXXX";
+    std::string pattern = (targetPath.parent_path() / name).string();
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) {
         reason = Reason(errno);
