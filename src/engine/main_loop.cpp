@@ -139,12 +139,11 @@ private:
         return true;
     }
 
-    // Input that comes meanwhile wakes the loop, which takes it and sleeps on: it is answered by
-    // the tick, as all input is.
-    void WaitForNextTick() {
-        const std::chrono::nanoseconds due = scheduler.NextDue();
-        if (!platform.WaitForInput(due - clock.now())) clock.sleepUntil(due);
-    }
+    // The loop sleeps on its own clock, not in the window's event wait: all input is answered
+    // by the next tick, so waking for it earlier buys nothing, and measured side by side the
+    // window idled lighter this way (SDL's wait wakes for its own timers and pumps the display
+    // connection on each wake).
+    void WaitForNextTick() { clock.sleepUntil(scheduler.NextDue()); }
 
     // The frame drawn where it changed; what changed waits to be shown.
     void Compose() {

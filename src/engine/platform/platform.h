@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <span>
 #include <string>
 
@@ -39,7 +38,4 @@ public:
     virtual void SetEscapeQuits(bool) {}
     // Whether ticks wait for the clock (false: back to back, for fast headless runs).
     virtual bool Paced() const { return true; }
-    // Sleeps until input arrives or `timeout` has passed, keeping the input for the next Poll;
-    // false at once when this back end has no input to wait for, and the loop sleeps instead.
-    virtual bool WaitForInput(std::chrono::nanoseconds /*timeout*/) { return false; }
 };

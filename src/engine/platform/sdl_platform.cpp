@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +96,6 @@ void SdlPlatform::Close() {
     frameView = nullptr;
     window = nullptr;
     videoStarted = false;
-    waiting.clear();
     showAll = true;
     shownSurface = nullptr;
 }
@@ -144,24 +142,10 @@ void SdlPlatform::Poll(long, InputState& input) {
     }
     pressedThisPoll.fill(false);
     input.buttonDown = held;
-    for (const SDL_Event& event : waiting) Handle(event, input);
-    waiting.clear();
     // One look at the display connection for all the events, not one per event.
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(event, input);
-}
-
-// SDL sleeps in the display connection's poll until an event comes or the time is up.
-bool SdlPlatform::WaitForInput(std::chrono::nanoseconds timeout) {
-    if (window == nullptr) return false;
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    if (milliseconds <= 0) return true;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(milliseconds, 1000))) == 1) {
-        waiting.push_back(event);
-    }
-    return true;
 }
 
 void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {

@@ -30,7 +30,6 @@ public:
     // the window was resized, uncovered or shown scaled.
     void Present(const Framebuffer& frame, std::span<const PixelRect> changed) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
-    bool WaitForInput(std::chrono::nanoseconds timeout) override;
     void SetEscapeQuits(bool quits) override { escapeQuits = quits; }
 
 private:
@@ -59,7 +58,6 @@ private:
     std::array<bool, kMouseButtonCount> held{};
     std::array<bool, kMouseButtonCount> pressedThisPoll{};
     bool buttonsStale = false;  // a dialog had the mouse: read the buttons afresh
-    std::vector<SDL_Event> waiting;  // taken while the loop waited, for the next Poll
     // The window surface no longer holds the last frame shown: it was resized, uncovered or
     // made anew, or nothing was shown yet.
     bool showAll = true;
