@@ -245,8 +245,7 @@ SDL_Surface* SdlPlatform::FrameView(const Framebuffer& frame, unsigned pixelForm
     return frameView;
 }
 
-bool SdlPlatform::ShowAll(const Framebuffer& frame, SDL_Surface* target, SDL_Surface* view) {
-    const PixelRect picture = FitPicture(target->w, target->h, frame.width, frame.height);
+bool SdlPlatform::ShowAll(const PixelRect& picture, SDL_Surface* target, SDL_Surface* view) {
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     for (const PixelRect& bar : BarsAround(target->w, target->h, picture)) {
         const SDL_Rect area = ToSdlRect(bar);
@@ -282,8 +281,13 @@ bool SdlPlatform::Show(const Framebuffer& frame, std::span<const PixelRect> chan
     const bool unscaled = picture.right - picture.left == frame.width && picture.bottom - picture.top == frame.height;
     if (target != shownSurface) showAll = true;
     if (!showAll && changed.empty()) return true;
-    if (!showAll && unscaled) return ShowChanged(picture, changed, target, view);
-    if (!ShowAll(frame, target, view)) return false;
+    if (!showAll && unscaled) {
+        if (ShowChanged(picture, changed, target, view)) return true;
+        // What did not reach the window is not asked for again: the next frame goes whole.
+        showAll = true;
+        return false;
+    }
+    if (!ShowAll(picture, target, view)) return false;
     showAll = false;
     shownSurface = target;
     return true;

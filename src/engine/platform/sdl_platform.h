@@ -42,7 +42,7 @@ private:
     void FitToScreen(int width, int height);
     SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
     bool Show(const Framebuffer& frame, std::span<const PixelRect> changed);
-    bool ShowAll(const Framebuffer& frame, SDL_Surface* target, SDL_Surface* view);
+    bool ShowAll(const PixelRect& picture, SDL_Surface* target, SDL_Surface* view);
     bool ShowChanged(const PixelRect& picture, std::span<const PixelRect> changed, SDL_Surface* target,
                      SDL_Surface* view);
 
