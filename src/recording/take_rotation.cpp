@@ -24,6 +24,9 @@ bool KeepTakeAside(const std::string& base, std::string& reason) {
         fs::rename(from, KeptTakeName(base, number + 1), error);
         if (error) {
             reason = error.message();
+            // The marks go back beside their take: the next rotation would take them for a stale copy.
+            std::string ignored;
+            MoveMarksWith(KeptTakeName(base, number + 1), from, ignored);
             return false;
         }
     }

@@ -11,7 +11,7 @@ constexpr int kKeptTakes = 9;
 std::string KeptTakeName(const std::string& base, int number);
 
 // Moves `base` to NAME.1 and the older takes one number on, each with its marks. false with the reason in words at the
-// first rename that fails, with `base` and every older take still where they were.
+// first rename that fails, with `base` and the take that failed to move still where they were, each with its marks.
 bool KeepTakeAside(const std::string& base, std::string& reason);
 
 // The lines of recorded data `path` holds: its lines up to the first empty one. 0 when it cannot
