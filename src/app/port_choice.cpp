@@ -55,8 +55,8 @@ void Remember(const std::string& port) {
 // may change from one plugging to the next.
 void OpenChosen(std::size_t index) {
     if (index >= listedPorts.size()) {
-        SwitchSensorPort(kSimulatedPortName);
-        Remember(kSimulatedPortName);
+        // A simulator that would not start is not remembered: the next start would stop on it.
+        if (SwitchSensorPort(kSimulatedPortName)) Remember(kSimulatedPortName);
         return;
     }
     const PortInfo& port = listedPorts[index];
@@ -68,7 +68,7 @@ void OpenChosen(std::size_t index) {
 
 void SetChooserPorts(PortLister ports) { chooserPorts = std::move(ports); }
 
-void SwitchSensorPort(const std::string& portName) {
+bool SwitchSensorPort(const std::string& portName) {
     CloseSensorPort();
     // A frame the old port left half-done is not finished by the new port's bytes; a replay's
     // frames are its own.
@@ -76,16 +76,17 @@ void SwitchSensorPort(const std::string& portName) {
     if (portName != kSimulatedPortName) {
         StopSimulator();
         OpenSensorPort(portName, chooserPorts);
-        return;
+        return true;
     }
     std::string error;
     if (!StartSimulator(error)) {
         const std::string text = "Could not start the simulated sensor: " + error;
         debugConsole->PrintLine("%s", text.c_str());
         notices.Flash(text);
-        return;
+        return false;
     }
     OpenSensorPort(SimulatorDevice(), chooserPorts);
+    return true;
 }
 
 bool AnswerPortChooser() {

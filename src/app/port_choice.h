@@ -11,8 +11,9 @@ class Renderer;
 // Where the list's ports come from; the machine's own unless set.
 void SetChooserPorts(PortLister ports);
 // Opens `portName` as start-up does, or the simulator for kSimulatedPortName; the port in use
-// is let go first, and a simulator that is no longer the port is stopped.
-void SwitchSensorPort(const std::string& portName);
+// is let go first, and a simulator that is no longer the port is stopped. false when the
+// simulator would not start (said on the console and as a notice).
+bool SwitchSensorPort(const std::string& portName);
 // This tick's P, or the open list's keys and clicks; true while the list is open, which then
 // takes the keyboard.
 bool AnswerPortChooser();

@@ -30,8 +30,11 @@ bool RememberPort(const std::string& port, std::string& problem) {
     }
     Settings settings;
     std::string reason;
-    // Other settings written by a later version stay; a file that cannot be read is replaced.
-    ReadSettings(path, settings, reason);
+    // Other settings written by a later version stay; a file that cannot be read is left alone.
+    if (!ReadSettings(path, settings, reason)) {
+        problem = PathMessage("Could not remember the port in ", path, ": " + reason);
+        return false;
+    }
     SetSetting(settings, kPortKey, port);
     if (WriteSettings(path, settings, reason)) return true;
     problem = PathMessage("Could not remember the port in ", path, ": " + reason);
