@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_step.h"
+#include "app/path_text.h"
 #include "console.h"
 #include "engine/gamex.h"
 #include "ui/graph.h"
@@ -214,13 +215,19 @@ bool ReplayTransport::FollowTheFile() {
 }
 
 void ReplayTransport::Rebuild() {
+    if (!recordingFile.OpenRead(path.c_str())) {
+        // Gone or unreadable now: nothing is left to index, and the replay ends as at the end of its file.
+        const std::string text = PathMessage("Could not open ", path, ": " + recordingFile.OpenFailure());
+        debugConsole->PrintLine("%s", text.c_str());
+        endReplay();
+        return;
+    }
     const char* const text = "The recording changed while it played; its index was rebuilt.";
     debugConsole->PrintLine("%s", text);
     notices.Flash(text);
     const std::uint64_t line = Position();
     const std::uint64_t from = seek.Pending() ? seekFrom : replayLineNumber;
     const bool report = seek.Pending() && seekReports;
-    recordingFile.OpenRead(path.c_str());
     index.Begin(path, startState);
     index.Extend(kLinesAtStart);
     StartSeek(line, from, report);
