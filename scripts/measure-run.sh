@@ -115,7 +115,7 @@ run_window() {
   if $sdl_opengl; then
     export SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
   fi
-  start_xvfb "$1" || return 1
+  start_xvfb "$1" || { kill "$xvfb" 2>/dev/null; return 1; }
   local xvfb_before
   xvfb_before=$(cpu_seconds "$xvfb")
   ( cd "$1" && /usr/bin/time -f '%U %S %e %M' -o "$1/time.txt" \
@@ -167,12 +167,12 @@ have_plotter() { /usr/bin/python3 -c 'import pyqtgraph, PyQt5' >/dev/null 2>&1; 
 # The Python plotter in folder $1 on port $2, on a private Xvfb of its own whose CPU use is
 # kept apart.
 run_plotter() {
-  start_xvfb "$1" || return 1
+  start_xvfb "$1" || { kill "$xvfb" 2>/dev/null; return 1; }
   local xvfb_before
   xvfb_before=$(cpu_seconds "$xvfb")
   QT_QPA_PLATFORM=xcb /usr/bin/time -f '%U %S %e %M' -o "$1/time.txt" \
     /usr/bin/python3 bench/plotter_pyqtgraph.py "$2" "$seconds" >"$1/plotter.log" 2>&1 ||
-    { echo "measure-run: the plotter failed: $(tail -n 3 "$1/plotter.log")" >&2; return 1; }
+    { echo "measure-run: the plotter failed: $(tail -n 3 "$1/plotter.log")" >&2; kill "$xvfb"; return 1; }
   awk -v b="$xvfb_before" -v a="$(cpu_seconds "$xvfb")" 'BEGIN { printf "%.2f\n", a - b }' >"$1/xvfb-cpu.txt"
   kill "$xvfb"  # started in a subshell, out of the cleanup's sight
 }

@@ -75,16 +75,6 @@ bool ReadMarksText(const std::string& marksPath, std::string& text, bool& found,
     return true;
 }
 
-bool WriteMarksText(const std::string& marksPath, const std::string& text, std::string& reason) {
-    FileBeside file;
-    if (!file.Open(marksPath, reason)) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return file.PutInPlace(reason);
-}
-
 constexpr const char* kMarksHeader =
     "# line label: the recording's line each mark precedes (1 = the first), then its label\n";
 
@@ -133,7 +123,7 @@ std::string MarksText(std::span<const Mark> marks) {
 }
 
 bool WriteMarks(const std::string& marksPath, std::span<const Mark> marks, std::string& reason) {
-    return WriteMarksText(marksPath, MarksText(marks), reason);
+    return WriteIntoPlace(marksPath, MarksText(marks), reason);
 }
 
 bool AppendMark(const std::string& marksPath, const Mark& mark, std::string& reason) {
@@ -142,7 +132,7 @@ bool AppendMark(const std::string& marksPath, const Mark& mark, std::string& rea
     if (!ReadMarksText(marksPath, text, found, reason)) return false;
     if (!found) text = kMarksHeader;
     if (!text.empty() && text.back() != '\n') text += '\n';
-    return WriteMarksText(marksPath, text + MarkLine(mark), reason);
+    return WriteIntoPlace(marksPath, text + MarkLine(mark), reason);
 }
 
 std::uint64_t SegmentOf(std::span<const Mark> marks, std::uint64_t line) {

@@ -44,19 +44,15 @@ bool WalkRecording(const std::string& path, const std::function<void(const Walke
     Figure figure(Figure::Unseen{});
     FrameTally tally;
     std::vector<WalkedFrame> frames;
-    std::size_t lineBytes = 0;
     RecordingSteps steps;
-    steps.values = [&](std::span<const std::uint8_t> values) {
-        lineBytes = values.size();
-        tally.Take(values, totals);
-    };
+    steps.values = [&](std::span<const std::uint8_t> values) { tally.Take(values, totals); };
     steps.frame = [&](const SensorFrame& sensor, const MotionChain& chain) {
         figure.PoseShoulder(chain.upper.phi, chain.upper.theta);
         figure.PoseElbow(chain.lower.phi, chain.lower.psi);
         frames.push_back({static_cast<std::uint64_t>(result.frames), sensor, JointAnglesOf(figure)});
     };
     steps.line = [&](const MotionChain&) {
-        visit({static_cast<std::uint64_t>(result.records), lineBytes, frames});
+        visit({static_cast<std::uint64_t>(result.records), frames});
         frames.clear();
     };
     ExportProgress exportProgress;

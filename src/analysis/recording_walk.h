@@ -27,7 +27,6 @@ struct WalkedFrame {
 
 struct WalkedLine {
     std::uint64_t record;  // 1 = the first
-    std::size_t bytes;     // values on the line
     std::span<const WalkedFrame> frames;  // the frames the line completed, maybe none
 };
 

@@ -12,9 +12,6 @@ struct KeptFile {
 // The program's own files in the working folder: the console's copy and the working recording.
 std::vector<KeptFile> WorkingFiles();
 
-// Whether `a` and `b` name one file, also one not made yet.
-bool SameFile(const std::string& a, const std::string& b);
-
 // Why `option` may not write `path`: "--csv PATH is WHAT; it was left as it is" for the first
 // of `kept` that it names; empty when it names none.
 std::string RefusalToReplace(const std::string& option, const std::string& path, const std::vector<KeptFile>& kept);

@@ -113,12 +113,5 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
         reason = error.message();
         return false;
     }
-    FileBeside file;
-    if (!file.Open(path, reason)) return false;
-    const std::string text = SettingsText(settings);
-    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return file.PutInPlace(reason);
+    return WriteIntoPlace(path, SettingsText(settings), reason);
 }

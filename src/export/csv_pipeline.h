@@ -13,7 +13,7 @@ struct CsvFormatter {
     using Row = CsvRow;
     static constexpr std::size_t kLongestRow = kLongestCsvRow;
 
-    std::unique_ptr<Figure> figure;  // none: the rows come with their figure angles
+    std::unique_ptr<Figure> figure;
 
     char* Format(CsvRow& row, char* out);
 };
@@ -21,5 +21,5 @@ struct CsvFormatter {
 // CSV rows formatted in chunks on worker threads and written in their order (ChunkPipeline).
 class CsvPipeline : public ChunkPipeline<CsvFormatter> {
 public:
-    CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows, bool poseFigure);
+    CsvPipeline(std::FILE* out, int workers, std::size_t chunkRows);
 };

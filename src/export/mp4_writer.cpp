@@ -221,10 +221,5 @@ bool Mp4Writer::Finish(std::string& error) {
         error = AvReason(code);
         return false;
     }
-    avio_flush(codec->io);
-    if (codec->io->error < 0) {
-        error = AvReason(codec->io->error);
-        return false;
-    }
     return true;
 }

@@ -32,7 +32,7 @@ ExportResult ExportRecording(const std::string& recordingPath, std::FILE* out,
     LogFile recording;
     if (!OpenRecording(recordingPath, recording, result)) return result;
     if (std::fputs(kCsvHeader, out) == EOF) return WriteFailure(result, errno);
-    CsvPipeline rows(out, threads.workers, threads.chunkRows, true);
+    CsvPipeline rows(out, threads.workers, threads.chunkRows);
     // The figure is posed where the rows are formatted: its pose depends on nothing but the
     // frame's arm angles.
     RecordingSteps steps;

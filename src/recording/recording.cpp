@@ -115,15 +115,20 @@ std::string TakeGoneText() {
     return what + ": recording goes on, and Save Log saves the whole take";
 }
 
+// What was recorded so far reaches the file; a failure is noted for Save Log to say.
+void FlushRecording() {
+    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+}
+
 bool TakeInProgressHoldsData() {
-    if (!recordingFile.Flush()) NoteWriteFailure();
+    FlushRecording();
     return takeReader.HoldsData();
 }
 
 // A take in the working file, this run's or an earlier one's, moves aside before the file is
 // emptied. false (said why) when it could not: the file must then not be emptied.
 bool KeepPreviousTake() {
-    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+    FlushRecording();
     const std::uint64_t lines = RecordedLines(kWorkingLogName);
     if (lines == 0) return true;
     std::string reason;
@@ -157,7 +162,7 @@ void WatchWorkingFile() {
 }
 
 void FlushTickOutput() {
-    if (recordingState == RecordingState::Recording && !recordingFile.Flush()) NoteWriteFailure();
+    FlushRecording();
     debugConsole->Flush();
 }
 

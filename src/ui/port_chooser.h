@@ -23,7 +23,6 @@ public:
     enum class Answer { None, Chosen, Closed };
 
     void Open(std::vector<PortChooserEntry> entries, std::size_t selected);
-    void Close() { open = false; }
     bool IsOpen() const { return open; }
     std::size_t Selected() const { return selected; }
     // One tick's keys and mouse while open.

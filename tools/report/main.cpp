@@ -1,9 +1,7 @@
 // tarvane-report: a session report of recordings, with their range of motion, as PDF, SVG or PNG.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,14 +109,7 @@ bool DrawReport(const ReportArguments& arguments, const ReportPlan& plan, Progre
 }
 
 bool WriteSummary(const std::string& path, const std::vector<const RecordingStudy*>& studies, std::string& reason) {
-    FileBeside file;
-    const std::string text = SummaryCsv(studies);
-    if (!file.Open(path, reason)) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return file.PutInPlace(reason);
+    return WriteIntoPlace(path, SummaryCsv(studies), reason);
 }
 
 int Run(const ReportArguments& arguments) {

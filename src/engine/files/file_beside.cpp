@@ -112,6 +112,16 @@ bool FileBeside::PutInPlace(std::string& reason) {
     return true;
 }
 
+bool WriteIntoPlace(const std::string& target, std::string_view text, std::string& reason) {
+    FileBeside file;
+    if (!file.Open(target, reason)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
+        reason = Reason(errno);
+        return false;
+    }
+    return file.PutInPlace(reason);
+}
+
 bool CopyIntoPlace(const std::string& source, const std::string& target, std::string& reason) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(source.c_str(), "rb"), std::fclose);
     if (!input) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // A file written under a hidden temporary name beside its target and renamed into place once
 // complete, so that a write that fails (a full disk, a stop) leaves the target as it was. A
@@ -27,6 +28,9 @@ private:
     std::string finalPath;      // the file the target's links end at
     std::string temporaryPath;  // empty once put in place or discarded
 };
+
+// Writes `text` as the whole of `target` through a FileBeside. false with the reason in words.
+bool WriteIntoPlace(const std::string& target, std::string_view text, std::string& reason);
 
 // Copies `source` to `target` through a FileBeside. false with the reason in words.
 bool CopyIntoPlace(const std::string& source, const std::string& target, std::string& reason);

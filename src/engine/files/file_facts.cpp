@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
+
 FileFacts FileFactsOf(const std::string& path) {
     struct stat info {};
     FileFacts facts;
@@ -13,4 +16,13 @@ FileFacts FileFactsOf(const std::string& path) {
     facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return facts;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const std::filesystem::path whereA = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path whereB = std::filesystem::weakly_canonical(b, error);
+    return !error && whereA == whereB;
 }

@@ -17,3 +17,6 @@ struct FileFacts {
 };
 
 FileFacts FileFactsOf(const std::string& path);
+
+// Whether `a` and `b` name one file, also one not made yet: then their paths end at the same place.
+bool SameFile(const std::string& a, const std::string& b);

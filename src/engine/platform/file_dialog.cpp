@@ -232,6 +232,8 @@ std::string FindExecutable(const std::string& name, const std::string& searchPat
     return {};
 }
 
+namespace {
+
 std::string DialogTitle(DialogKind kind) {
     return kind == DialogKind::Save ? "Save the recording as" : "Replay a recording";
 }
@@ -245,6 +247,8 @@ std::string DialogStart(const std::string& currentName) {
     if (currentName.empty()) return (folder / "").string();
     return (folder / currentName).string();
 }
+
+}  // namespace
 
 std::vector<std::string> DialogArguments(const std::string& program, DialogKind kind,
                                          const std::string& currentName) {

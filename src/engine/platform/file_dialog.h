@@ -41,9 +41,6 @@ bool StartedFromTheDesktop();
 // The arguments (without the program itself) that make zenity or kdialog show an error.
 std::vector<std::string> MessageArguments(const std::string& program, const std::string& text);
 
-// "Save the recording as" or "Replay a recording".
-std::string DialogTitle(DialogKind kind);
-
 // The arguments (without the program itself) that make zenity or kdialog ask for a path: the
 // title, recordings ("*.txt") or all files, starting in the working folder on `currentName`.
 std::vector<std::string> DialogArguments(const std::string& program, DialogKind kind,
