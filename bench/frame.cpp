@@ -47,7 +47,8 @@ void FillGraph(Graph& graph, int phase) {
 
 void FillConsole(Console& console) {
     const std::string row = std::string(kFrameLine).substr(0, static_cast<std::size_t>(console.maxChars));
-    for (int i = 0; i < console.maxLines; ++i) console.PrintLine("%s", row.c_str());
+    // Data lines, as the ticks print them: equal ones are not folded into a count.
+    for (int i = 0; i < console.maxLines; ++i) console.PrintData(row);
     console.Print("%s", row.c_str());  // the current line full too
     console.visible = true;
 }
