@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,6 +14,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 #include <libyuv/convert_from_argb.h>
+
+#include "engine/usable_cores.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr const char* kQuality = "18";
 // as the calling thread bounds it. 0 lets x264 choose.
 int EncoderThreads() {
     constexpr int kMost = 6;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = static_cast<int>(UsableCores());
     return cores == 0 ? 0 : std::min(kMost, cores * 3 / 2);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
+#include "engine/usable_cores.h"
 #include "export/csv_pipeline.h"
 #include "export/csv_row.h"
 #include "export/recording_walk.h"
@@ -21,7 +21,7 @@ ExportResult& WriteFailure(ExportResult& result, int error) {
 }  // namespace
 
 int ExportThreads::DefaultWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = UsableCores();
     return cores <= 1 ? 0 : static_cast<int>(std::min(cores - 1, kMostWorkers));
 }
 

@@ -28,7 +28,7 @@ struct ExportThreads {
     std::size_t chunkRows = 2048;
     std::chrono::milliseconds progressEvery{250};  // at the longest between progress calls
 
-    static int DefaultWorkers();  // one per further core, up to eight
+    static int DefaultWorkers();  // one per further core it may run on, up to eight
 };
 
 // Called now and then, also while a long line is read, with the frames exported so far and
