@@ -30,11 +30,10 @@ void PrintOnConsole(const std::string& line) { debugConsole->PrintLine("%s", lin
 
 // Where the user looks: the console, standard error for a start from a terminal, and a
 // notice in the view, which lasts until the port works and says the window's way out.
-void ReportTrouble(const std::function<std::string(Advice)>& explain) {
-    const std::string words = explain(Advice::CommandLine);
-    PrintOnConsole(words);
-    std::fprintf(stderr, "tarvane: %s\n", words.c_str());
-    notices.Show(kPortNotice, explain(Advice::Window));
+void ReportTrouble(const TroubleWords& words) {
+    PrintOnConsole(words.commandLine);
+    std::fprintf(stderr, "tarvane: %s\n", words.commandLine.c_str());
+    notices.Show(kPortNotice, words.window);
 }
 
 void LineWorks() {
@@ -48,7 +47,7 @@ void LineFailed(int errorCode) {
     lineWorking = false;
     notices.Clear(kSilenceNotice);
     const bool reconnecting = reconnector != nullptr;
-    ReportTrouble([&](Advice advice) { return ExplainLineLost(errorCode, reconnecting, advice); });
+    ReportTrouble({ExplainLineLost(errorCode, reconnecting), ExplainLineLost(errorCode, reconnecting, Advice::Window)});
 }
 
 void StartReaderIfOpen() {
@@ -82,7 +81,7 @@ std::string AutoPort(const PortLister& ports) {
     const AutoPortChoice choice = ChooseAutoPort(found);
     if (choice.path.empty()) {
         debugConsole->PrintLine("auto Configuration Error: %d", ENOENT);
-        ReportTrouble([&](Advice advice) { return ChooseAutoPort(found, advice).problem; });
+        ReportTrouble({choice.problem, ChooseAutoPort(found, Advice::Window).problem});
     }
     return choice.path;
 }
@@ -112,7 +111,7 @@ void OpenSensorPort(const std::string& requestedName, const PortLister& ports) {
         serialPort.LastErrorText(errorText);
         debugConsole->PrintLine("%s", PathMessage("", portName, std::string(" Configuration Error: ") + errorText).c_str());
         const int error = serialPort.LastError();
-        ReportTrouble([&](Advice advice) { return ExplainOpenFailure(portName, error, ports, advice); });
+        ReportTrouble(ExplainOpenFailure(portName, error, ports));
     }
     StartReaderIfOpen();
     StartReconnecting(requestedName, portName, ports);

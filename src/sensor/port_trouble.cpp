@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "sensor/device_facts.h"
 #include "sensor/serial_port.h"
@@ -37,34 +39,44 @@ std::string PermissionWords(const std::string& device) {
     return words;
 }
 
-std::string HolderWords(const std::string& device, Advice advice) {
-    const std::optional<DeviceHolder> holder = HolderOf(device);
+std::string HolderWords(const std::optional<DeviceHolder>& holder, Advice advice) {
     const std::string who = holder ? "PID " + std::to_string(holder->pid) + " (" + holder->name + ")"
                                    : std::string("another program");
     const char* other = advice == Advice::Window ? "press P to choose another port" : "name another port with --port NAME";
     return "in use by " + who + ". Close that program, or " + other + ".";
 }
 
+TroubleWords Alike(const std::string& words) { return {words, words}; }
+
+// The same start, and for each way of saying it the end `advise` gives.
+TroubleWords EndedBy(const std::string& start, const std::function<std::string(Advice)>& advise) {
+    return {start + advise(Advice::CommandLine), start + advise(Advice::Window)};
+}
+
 }  // namespace
 
-std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports, Advice advice) {
+TroubleWords ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports) {
     const std::string device = SerialPort::DevicePath(portName);
     const std::string port = PortNamed(portName) + ": ";
     switch (errorCode) {
         case ENOENT:
-            return port + SystemReason(errorCode) + "." + PortsHere(ports(), advice);
-        case EIO:
-            return port + "no serial hardware behind " + device + "." + PortsHere(ports(), advice);
+        case EIO: {
+            const std::string why = errorCode == EIO ? "no serial hardware behind " + device : SystemReason(errorCode);
+            const std::vector<PortInfo> found = ports();
+            return EndedBy(port + why + ".", [&found](Advice advice) { return PortsHere(found, advice); });
+        }
         case EACCES:
         case EPERM:
-            return port + SystemReason(errorCode) + PermissionWords(device);
+            return Alike(port + SystemReason(errorCode) + PermissionWords(device));
         case EBUSY:
-        case EWOULDBLOCK:
-            return port + HolderWords(device, advice);
+        case EWOULDBLOCK: {
+            const std::optional<DeviceHolder> holder = HolderOf(device);
+            return EndedBy(port, [&holder](Advice advice) { return HolderWords(holder, advice); });
+        }
         case ENOTTY:
-            return port + "not a serial port." + ChooseAPort(advice);
+            return EndedBy(port + "not a serial port.", ChooseAPort);
         default:
-            return port + SystemReason(errorCode) + ".";
+            return Alike(port + SystemReason(errorCode) + ".");
     }
 }
 

@@ -10,11 +10,17 @@
 // a notice in the window.
 enum class Advice { CommandLine, Window };
 
+// One trouble in both ways of saying it.
+struct TroubleWords {
+    std::string commandLine;
+    std::string window;
+};
+
 // Why `portName` (as the user gave it) did not open with the system error `errorCode`: the
 // port (for COMn also the device it means), the reason as the system states it, and what to
-// do. `ports` is asked for the machine's ports only where the sentence lists them.
-std::string ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports,
-                               Advice advice = Advice::CommandLine);
+// do. The machine is looked at once for both: `ports` is asked for its ports only where the
+// sentence lists them, and /proc for the port's holder only where it is in use.
+TroubleWords ExplainOpenFailure(const std::string& portName, int errorCode, const PortLister& ports);
 
 // The one USB serial adapter for "--port auto", or why there is not exactly one.
 struct AutoPortChoice {

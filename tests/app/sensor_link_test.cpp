@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/serial_link.h"
 #include "recording/recording.h"
 #include "support/process.h"
 #include "support/program_tick.h"
@@ -60,6 +61,26 @@ TEST_F(SensorLinkTest, AFullQueueSaysHowManyBytesItDroppedOnceTheRestIsUsed) {
     EXPECT_EQ(ConsoleLines().back(), told);
     EXPECT_EQ(notices.Texts().back(), told);
     for (int i = 0; i < Notices::kFlashTicks; ++i) notices.Tick();  // gone for the tests after
+}
+
+// A port that will not open is told on the console and in a notice, each its own way, from one
+// look at the machine's ports.
+TEST_F(SensorLinkTest, APortThatWillNotOpenIsWorkedOutOnceForConsoleAndNotice) {
+    CloseSensorPort();
+    const TempDir dir;
+    const std::string missing = dir.File("ttyUSB9");
+    int listed = 0;
+    OpenSensorPort(missing, [&listed] {
+        ++listed;
+        return std::vector<PortInfo>{};
+    });
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(ConsoleLines().back(),
+              missing + ": No such file or directory. Name one with --port NAME; --list-ports describes them. "
+                        "Serial ports here: none.");
+    EXPECT_EQ(notices.Texts().back(),
+              missing + ": No such file or directory. Press P to choose a port. Serial ports here: none.");
+    CloseSensorPort();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::vector<PortInfo> TwoPorts() { return {Port("/dev/ttyS4", false), Port("/dev
 std::string WhyItFails(const std::string& portName) {
     SerialPort port;
     if (port.Open(portName) == S_OK) return "it opened";
-    return ExplainOpenFailure(portName, port.LastError(), TwoPorts);
+    return ExplainOpenFailure(portName, port.LastError(), TwoPorts).commandLine;
 }
 
 std::string OwnProgramName() {
@@ -132,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                         return Expectation{s.dir.Path(), s.dir.Path() + ": Is a directory."};
                     }}),
     [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.failure); });
+
+// Both the console's words and the window's come from one look at the machine's ports.
+TEST(PortOpenFailureBothWays, ListsThePortsOnceForBoth) {
+    TempDir dir;
+    const std::string port = dir.File("ttyUSB9");
+    int listed = 0;
+    const TroubleWords words = ExplainOpenFailure(port, ENOENT, [&listed] {
+        ++listed;
+        return TwoPorts();
+    });
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(words.commandLine, port + ": No such file or directory." + kPortsHere);
+    EXPECT_EQ(words.window, port + ": No such file or directory. Press P to choose a port. Serial ports here: "
+                                   "/dev/ttyS4, /dev/ttyUSB0.");
+}
+
+TEST(PortOpenFailureBothWays, NamesTheHolderInBoth) {
+    PseudoTerminal pty;
+    SerialPort holder;
+    ASSERT_EQ(holder.Open(pty.SlavePath()), S_OK);
+    SerialPort port;
+    ASSERT_NE(port.Open(pty.SlavePath()), S_OK);
+    const TroubleWords words = ExplainOpenFailure(pty.SlavePath(), port.LastError(), TwoPorts);
+    const std::string start = pty.SlavePath() + ": in use by PID " + std::to_string(getpid()) + " (" + OwnProgramName() +
+                              "). Close that program, or ";
+    EXPECT_EQ(words.commandLine, start + "name another port with --port NAME.");
+    EXPECT_EQ(words.window, start + "press P to choose another port.");
+}
 
 std::string UserName(uid_t uid) {
     const passwd* entry = getpwuid(uid);

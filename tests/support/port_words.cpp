@@ -5,5 +5,5 @@
 #include "sensor/port_trouble.h"
 
 std::string MissingPortWords(const std::string& port) {
-    return ExplainOpenFailure(port, ENOENT, ListMachinePorts);
+    return ExplainOpenFailure(port, ENOENT, ListMachinePorts).commandLine;
 }
