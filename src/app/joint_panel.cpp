@@ -4,18 +4,19 @@
 
 #include "engine/gamex.h"
 #include "ui/overlay_color.h"
+#include "ui/view_panels.h"
 
 bool jointPanelShown = false;
 
 namespace {
 
 constexpr Color kTextColour{255, 255, 255};
-// Under the readouts' four lines, at their pitch.
 constexpr int kLeft = 5;
-constexpr int kTop = 70;
-constexpr int kLinePitch = 15;
-constexpr int kPadding = 3;
+constexpr int kTop = ViewPanels::kJointTop;
+constexpr int kLinePitch = ViewPanels::kJointLinePitch;
+constexpr int kPadding = ViewPanels::kJointPadding;
 constexpr int kWidth = 200;
+static_assert(ViewPanels::kJointBottom == kTop + JointAngles::kCount * kLinePitch + kPadding);
 
 }  // namespace
 
@@ -24,8 +25,7 @@ void DrawJointPanel(const JointAngles& angles) {
     const char* const names[JointAngles::kCount] = {"elbow flexion", "shoulder elevation", "shoulder plane",
                                                     "forearm rotation"};
     const auto values = angles.Values();
-    draw.FillRect(kOverlayBacking, kLeft - kPadding, kTop - kPadding, kLeft + kWidth,
-                  kTop + JointAngles::kCount * kLinePitch + kPadding);
+    draw.FillRect(kOverlayBacking, kLeft - kPadding, kTop - kPadding, kLeft + kWidth, ViewPanels::kJointBottom);
     for (int i = 0; i < JointAngles::kCount; ++i) {
         char text[96];
         std::snprintf(text, sizeof(text), "%s: %.1f deg", names[i], values[static_cast<std::size_t>(i)]);

@@ -6,6 +6,7 @@
 #include "engine/color.h"
 #include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
+#include "ui/view_panels.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ constexpr Color kHintColor{90, 90, 90};
 constexpr int kPadding = 8;
 constexpr int kLineSpacing = 15;
 constexpr int kIndent = 12;
-constexpr int kLeft = 10;
-// Below the readouts and the joint angles' panel.
-constexpr int kTop = 140;
-constexpr int kRight = 502;
+constexpr int kLeft = ViewPanels::kLeft;
+constexpr int kTop = ViewPanels::kTop;
+constexpr int kRight = ViewPanels::kRight;
 
 }  // namespace
 

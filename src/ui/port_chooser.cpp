@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "console.h"
 #include "engine/color.h"
 #include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
+#include "ui/text_fit.h"
 
 namespace {
 
@@ -16,11 +16,9 @@ constexpr Color kDetailColor{150, 150, 160};
 constexpr Color kSelectedBacking{60, 70, 110};
 constexpr int kLineSpacing = 15;
 
-// What fits on a line of the list, counted with the console's generous character width.
+// What fits on a line of the list.
 std::string CutToLine(const std::string& text) {
-    const auto room = static_cast<std::size_t>((PortChooser::kRight - PortChooser::kLeft - 2 * PortChooser::kPadding) /
-                                               Console::kCharWidth);
-    return text.size() <= room ? text : text.substr(0, room - 3) + "...";
+    return CutToFit(text, CharactersIn(PortChooser::kRight - PortChooser::kLeft - 2 * PortChooser::kPadding));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/draw/pixel_rect.h"
 #include "engine/platform/input.h"
+#include "ui/view_panels.h"
 
 class Renderer;
 
@@ -34,9 +35,9 @@ public:
     // The list's place over the view: as tall as the entries it shows, kVisible at most.
     PixelRect Area() const;
 
-    static constexpr int kLeft = 10;
-    static constexpr int kTop = 140;  // below the readouts and the joint angles
-    static constexpr int kRight = 502;
+    static constexpr int kLeft = ViewPanels::kLeft;
+    static constexpr int kTop = ViewPanels::kTop;
+    static constexpr int kRight = ViewPanels::kRight;
     static constexpr int kVisible = 12;
     static constexpr int kHeaderHeight = 40;
     static constexpr int kEntryHeight = 30;

@@ -9,6 +9,7 @@
 #include "engine/color.h"
 #include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
+#include "ui/text_fit.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ constexpr double kCharWidth = Console::kCharWidth;
 // The width of the text of a literal, given as the literal's size (with its NUL).
 int TextWidth(std::size_t sizeWithNul) {
     return static_cast<int>(static_cast<double>(sizeWithNul - 1) * kCharWidth) + 1;
-}
-
-std::string CutToFit(const std::string& name, int width) {
-    const auto room = static_cast<std::size_t>(std::max(0.0, width / kCharWidth));
-    if (name.size() <= room) return name;
-    if (room <= 3) return name.substr(0, room);
-    return name.substr(0, room - 3) + "...";
 }
 
 void DrawTrack(Renderer& draw, const TransportView& view) {
@@ -84,5 +78,5 @@ void DrawTransportBar(Renderer& draw, const TransportView& view) {
     if (view.paused) draw.DrawText(pausedX, kTextTop, "paused", kTextColor);
     const std::string last =
         view.indexingPercent < 0 ? view.name : "indexing " + std::to_string(view.indexingPercent) + " %";
-    draw.DrawText(nameX, kTextTop, CutToFit(last, kRight - kPadding - nameX), kTextColor);
+    draw.DrawText(nameX, kTextTop, CutToFit(last, CharactersIn(kRight - kPadding - nameX)), kTextColor);
 }

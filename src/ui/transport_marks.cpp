@@ -7,6 +7,7 @@
 #include "engine/color.h"
 #include "engine/draw/renderer.h"
 #include "ui/overlay_color.h"
+#include "ui/text_fit.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void DrawTransportMarks(Renderer& draw, const TransportView& view, std::span<con
         labels += (labels.empty() ? "" : " / ") + mark.label;
     }
     if (labels.empty()) return;
-    if (labels.size() > kLongestLabels) labels = labels.substr(0, kLongestLabels - 3) + "...";
+    labels = CutToFit(labels, kLongestLabels);
     const int width = static_cast<int>(static_cast<double>(labels.size()) * Console::kCharWidth) + 2 * kPadding;
     const int left = std::min(labelX, kRight - width);
     const int top = kTop - kLabelHeight - kPadding;
