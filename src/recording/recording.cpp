@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/path_text.h"
 #include "console.h"
+#include "engine/files/file_facts.h"
 #include "engine/platform/platform.h"
 #include "recording/replay_transport.h"
 #include "recording/take_reader.h"
@@ -55,7 +56,13 @@ const char* const kIncompleteNotice = "recording incomplete";
 // Said once, not once per tick, and shown for as long as that recording lasts.
 std::string writeFailure;
 
+// The take this run recorded into the working file: which file it is, and whether every line
+// counted reached it, so that the next Start Log need not read the lines back.
+FileFacts takeOfThisRun;
+bool takeOfThisRunWhole = false;
+
 void NoteWriteFailure() {
+    takeOfThisRunWhole = false;
     if (!writeFailure.empty()) return;
     writeFailure = std::strerror(errno);
     const std::string text = std::string("Could not write ") + kWorkingLogName + ": " + writeFailure;
@@ -127,9 +134,17 @@ bool TakeInProgressHoldsData() {
 
 // A take in the working file, this run's or an earlier one's, moves aside before the file is
 // emptied. false (said why) when it could not: the file must then not be emptied.
-bool KeepPreviousTake() {
+// This run's take as counted while it was written, while the name leads to it as it was left;
+// an earlier run's, or a file changed or put in its place meanwhile, is read.
+std::uint64_t PreviousTakeLines() {
     FlushRecording();
-    const std::uint64_t lines = RecordedLines(kWorkingLogName);
+    const FileFacts now = FileFactsOf(kWorkingLogName);
+    if (takeOfThisRunWhole && now.SameFileAs(takeOfThisRun) && now.size == progress.bytes) return recordedLineCount;
+    return RecordedLines(kWorkingLogName);
+}
+
+bool KeepPreviousTake() {
+    const std::uint64_t lines = PreviousTakeLines();
     if (lines == 0) return true;
     std::string reason;
     const std::string keptName = KeptTakeName(kWorkingLogName, 1);
@@ -215,6 +230,7 @@ void StartLogAction() {
     }
     if (!KeepPreviousTake()) return;
     ForgetWriteFailure();
+    takeOfThisRunWhole = false;
     if (!recordingFile.OpenWrite(kWorkingLogName) || !takeReader.Open(kWorkingLogName)) {
         // No recording without its file: a later "Save Log" would copy a stale one.
         Report(std::string("Could not create ") + kWorkingLogName + ": " + std::strerror(errno));
@@ -225,6 +241,8 @@ void StartLogAction() {
         return;
     }
     recordedLineCount = 0;
+    takeOfThisRun = FileFactsOf(kWorkingLogName);
+    takeOfThisRunWhole = takeOfThisRun.regular;
     sessionMarks.StartRecording();
     recordingState = RecordingState::Recording;
     replayFinished = false;

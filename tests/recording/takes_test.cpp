@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/app_state.h"
@@ -99,6 +100,46 @@ TEST_F(Takes, ATakeThatCannotMoveAsideIsNotEmptiedAndTheRecordingGoesOn) {
     Record(1, 1);
     EXPECT_EQ(ReadWholeFile(kWorkingLogName), TakeText(1, 3) + TakeText(1, 1));
     EXPECT_EQ(ReadWholeFile(Kept(kKeptTakes - 1)), TakeText(8, 1));
+}
+
+// This run's take is counted as it was written: one that can no longer be read back (its mode
+// changed) is still kept aside with its length, not taken for an empty file and emptied.
+TEST_F(Takes, ThisRunsTakeIsKeptAsideWithTheLinesItWasWrittenWith) {
+    StartLogAction();
+    Record(1, 30);
+    fs::permissions(kWorkingLogName, fs::perms::owner_write);
+    StartLogAction();
+    EXPECT_EQ(ConsoleLines().back(), "The previous take (0.5 s) is kept as accLogFile_do_not_touch.txt.1");
+    fs::permissions(Kept(1), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadWholeFile(Kept(1)), TakeText(1, 30));
+}
+
+// A working file changed behind this run's back is read for what it holds now.
+TEST_F(Takes, AWorkingFileChangedSinceItsTakeIsCountedAsItIsNow) {
+    const struct {
+        const char* change;
+        void (*make)();
+        const char* length;
+    } cases[] = {{"put in its place",
+                  [] {
+                      fs::remove(kWorkingLogName);
+                      WriteWholeFile(kWorkingLogName, TakeText(2, 42));
+                  },
+                  "0.7 s"},
+                 {"added to",
+                  [] {
+                      std::ofstream(kWorkingLogName, std::ios::app) << TakeText(2, 60);
+                  },
+                  "1.5 s"}};
+    for (const auto& c : cases) {
+        StartLogAction();
+        Record(1, 30);
+        c.make();
+        StartLogAction();
+        EXPECT_EQ(ConsoleLines().back(),
+                  std::string("The previous take (") + c.length + ") is kept as accLogFile_do_not_touch.txt.1")
+            << c.change;
+    }
 }
 
 TEST(RecordedLines, CountsTheLinesBeforeTheFirstEmptyOne) {
