@@ -20,14 +20,14 @@ RecordingWatch::Change RecordingWatch::Look() {
     if (now.size == known.size && now.modifiedNanoseconds == known.modifiedNanoseconds && now.SameFileAs(known)) {
         return Change::None;
     }
-    const bool rewritten = !now.SameFileAs(known) || now.size < known.size || ReadHead(head.size()) != head;
+    // Read once: its start as known is compared, and it is known from here on.
+    const std::string nowHead = ReadHead(kHeadBytes);
+    const bool rewritten =
+        !now.SameFileAs(known) || now.size < known.size || nowHead.compare(0, head.size(), head) != 0;
     const bool grown = now.size > known.size;
     known = now;
-    if (rewritten) {
-        head = ReadHead(kHeadBytes);
-        return Change::Rewritten;
-    }
-    if (head.size() < kHeadBytes) head = ReadHead(kHeadBytes);
+    head = nowHead;
+    if (rewritten) return Change::Rewritten;
     return grown ? Change::Grown : Change::None;
 }
 
