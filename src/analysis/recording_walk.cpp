@@ -7,27 +7,32 @@
 
 namespace {
 
-// Counts the bytes that end up in no frame, decoding alongside the walk: a frame's bytes are
-// its payload and the sync byte that began it, and whatever a sync byte cuts short is stray.
+// Counts the bytes that end up in no frame beside the walk's decoding, framing them as the
+// decoder does without decoding them again: a sync byte starts a frame, and after its payload
+// the next one starts by itself. A frame's bytes are its payload and the sync byte that began
+// it; whatever a sync byte cuts short is stray.
 class FrameTally {
 public:
     void Take(std::span<const std::uint8_t> values, PlayTotals& totals) {
         totals.bytes += values.size();
-        SensorFrame frame;
         for (std::uint8_t byte : values) {
             if (byte == FrameDecoder::SYNC) {
                 totals.strayBytes += pending;
-                pending = 0;
+                pending = 1;
+                payload = 0;
+                continue;
             }
             ++pending;
-            if (decoder.Feed(byte, frame)) pending = 0;
+            if (++payload < FrameDecoder::payloadSize) continue;
+            pending = 0;
+            payload = 0;
         }
     }
     void End(PlayTotals& totals) const { totals.strayBytes += pending; }
 
 private:
-    FrameDecoder decoder;
     std::uint64_t pending = 0;  // bytes of the frame begun, sync included
+    int payload = 0;            // of those, payload bytes
 };
 
 }  // namespace

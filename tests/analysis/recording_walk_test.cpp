@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -58,6 +59,44 @@ TEST(RecordingWalk, VisitsEveryLineWithTheFramesItCompleted) {
     EXPECT_EQ(totals.bytes, 18u + 14u + 0u + 4u + 5u + 2u);
     // 7 7 before the sync, the sync and 2 3 it cut short, and 9 9 at the end.
     EXPECT_EQ(totals.strayBytes, 7u);
+}
+
+// Noise, torn frames and frames split over lines: the stray bytes are all but the frames' payloads
+// and the syncs right before them (a frame's payload bytes follow each other, as any sync
+// between would start a new frame).
+TEST(RecordingWalk, CountsAsStrayAllButTheFramesAndTheirSyncs) {
+    TempDir dir;
+    std::mt19937 random(21);
+    std::vector<std::uint8_t> stream;
+    std::string recording;
+    for (int line = 0; line < 200; ++line) {
+        const int count = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            const auto byte = static_cast<std::uint8_t>(random() % 4 == 0 ? FrameDecoder::SYNC : random() % 256);
+            stream.push_back(byte);
+            recording += std::to_string(byte) + " ";
+        }
+        recording += "\n";
+    }
+    WriteWholeFile(dir.File("rec.txt"), recording);
+    std::uint64_t frames = 0;
+    std::uint64_t framed = 0;
+    FrameDecoder decoder;
+    SensorFrame frame;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        if (!decoder.Feed(stream[i], frame)) continue;
+        ++frames;
+        framed += FrameDecoder::payloadSize;
+        if (i >= FrameDecoder::payloadSize && stream[i - FrameDecoder::payloadSize] == FrameDecoder::SYNC) ++framed;
+    }
+    PlayTotals totals;
+    std::string error;
+    ASSERT_TRUE(WalkRecording(dir.File("rec.txt"), [](const WalkedLine&) {}, totals, error)) << error;
+    EXPECT_EQ(totals.frames, frames);
+    EXPECT_EQ(totals.bytes, stream.size());
+    EXPECT_EQ(totals.strayBytes, stream.size() - framed);
+    EXPECT_GT(totals.strayBytes, 0u);
+    EXPECT_GT(frames, 50u);
 }
 
 TEST(RecordingWalk, ARecordingThatCannotBeOpenedSaysWhy) {
