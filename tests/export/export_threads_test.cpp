@@ -14,12 +14,9 @@ public:
     explicit NarrowedAffinity(int count) {
         CPU_ZERO(&saved);
         if (sched_getaffinity(0, sizeof(saved), &saved) != 0 || CPU_COUNT(&saved) < count) return;
-        cpu_set_t fewer;
-        CPU_ZERO(&fewer);
-        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu) {
-            if (!CPU_ISSET(cpu, &saved)) continue;
-            CPU_SET(cpu, &fewer);
-            ++kept;
+        cpu_set_t fewer = saved;
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &fewer) && ++kept > count) CPU_CLR(cpu, &fewer);
         }
         narrowed = sched_setaffinity(0, sizeof(fewer), &fewer) == 0;
     }

@@ -40,12 +40,21 @@ class RecordingWatchSees : public testing::TestWithParam<WatchCase> {};
 
 void PrintTo(const WatchCase& watch, std::ostream* out) { *out << watch.change; }
 
-TEST_P(RecordingWatchSees, TheChangeForWhatItIs) {
+// A recording of 100 bytes, watched from its start.
+struct WatchedTake {
+    WatchedTake() {
+        WriteWholeFile(path, std::string(100, '7'));
+        watch.Begin(path);
+    }
     TempDir dir;
     const std::string path = dir.File("take.txt");
-    WriteWholeFile(path, std::string(100, '7'));
     RecordingWatch watch;
-    watch.Begin(path);
+};
+
+TEST_P(RecordingWatchSees, TheChangeForWhatItIs) {
+    WatchedTake take;
+    const std::string& path = take.path;
+    RecordingWatch& watch = take.watch;
     EXPECT_EQ(watch.Look(), RecordingWatch::Change::None);
     GetParam().make(path);
     EXPECT_EQ(watch.Look(), GetParam().seen);
@@ -73,15 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file that grew, then had what it grew by rewritten, is seen to have been rewritten.
 TEST(RecordingWatchHead, KnowsTheStartItGrewBy) {
-    TempDir dir;
-    const std::string path = dir.File("take.txt");
-    WriteWholeFile(path, std::string(100, '7'));
-    RecordingWatch watch;
-    watch.Begin(path);
-    Append(path, std::string(200, '8'));
-    EXPECT_EQ(watch.Look(), RecordingWatch::Change::Grown);
-    Overwrite(path, 250, "1");
-    EXPECT_EQ(watch.Look(), RecordingWatch::Change::Rewritten);
+    WatchedTake take;
+    Append(take.path, std::string(200, '8'));
+    EXPECT_EQ(take.watch.Look(), RecordingWatch::Change::Grown);
+    Overwrite(take.path, 250, "1");
+    EXPECT_EQ(take.watch.Look(), RecordingWatch::Change::Rewritten);
 }
 
 }  // namespace
