@@ -132,8 +132,6 @@ bool TakeInProgressHoldsData() {
     return takeReader.HoldsData();
 }
 
-// A take in the working file, this run's or an earlier one's, moves aside before the file is
-// emptied. false (said why) when it could not: the file must then not be emptied.
 // This run's take as counted while it was written, while the name leads to it as it was left;
 // an earlier run's, or a file changed or put in its place meanwhile, is read.
 std::uint64_t PreviousTakeLines() {
@@ -143,6 +141,8 @@ std::uint64_t PreviousTakeLines() {
     return RecordedLines(kWorkingLogName);
 }
 
+// A take in the working file, this run's or an earlier one's, moves aside before the file is
+// emptied. false (said why) when it could not: the file must then not be emptied.
 bool KeepPreviousTake() {
     const std::uint64_t lines = PreviousTakeLines();
     if (lines == 0) return true;
