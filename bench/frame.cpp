@@ -135,7 +135,7 @@ void BM_LiveFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::vector<std::uint32_t>& frame = GameX.Frame().color;
+    const PixelPlane& frame = GameX.Frame().color;
     std::vector<std::uint32_t> copy(frame.size());
     double seconds = 0.0;
     Clock::duration drawing{};

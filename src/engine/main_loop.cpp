@@ -210,6 +210,7 @@ int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOp
         const BrokenPipeIgnored brokenPipe;
         MainLoop loop(platform, callbacks, options);
         loop.Run();
+        platform.TakeBack(GameX.Frame());
         if (options.recorder != nullptr) status = options.recorder->Finish(loop.Stopped());
     }
     const int screenshotStatus = WriteExitScreenshot(options.screenshotPath);

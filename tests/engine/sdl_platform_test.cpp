@@ -148,9 +148,13 @@ Uint32 ShownPixel(int x, int y) {
     return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
 }
 
-// A frame the size of the window, shown unscaled: only what is named as changed is copied to
-// the window, until the window is resized and needs all of it again.
-TEST(SdlPlatformPresent, SendsOnlyTheChangedRectanglesUntilTheWindowIsResized) {
+const void* SurfacePixels() { return SDL_GetWindowSurface(OpenWindow())->pixels; }
+
+// A frame the size of the window, shown unscaled, moves into the window surface's memory: it is
+// drawn where the window shows it from, nothing is copied, and only what changed is sent. A
+// resize takes it home with every pixel (the picture shown scaled is copied, and whole), a
+// window of its size again takes it back in, and TakeBack gives it memory of its own for good.
+TEST(SdlPlatformPresent, DrawsInTheWindowSurfaceWhileShownUnscaledAndGoesHomeWhenResized) {
     const ScopedEnvironment offscreen("SDL_VIDEODRIVER", "offscreen");
     SdlPlatform platform;
     std::string error;
@@ -160,25 +164,38 @@ TEST(SdlPlatformPresent, SendsOnlyTheChangedRectanglesUntilTheWindowIsResized) {
     const PixelRect whole{0, 0, 200, 100};
     platform.Present(frame, {&whole, 1});
     ASSERT_EQ(ShownPixel(150, 50), 0x102030u);
+    EXPECT_EQ(frame.color.data(), SurfacePixels());
     const PixelRect changed{10, 20, 40, 30};
     for (int y = changed.top; y < changed.bottom; ++y) {
         for (int x = changed.left; x < changed.right; ++x) frame.color[static_cast<std::size_t>(y) * 200 + x] = 0xFFFF0000u;
     }
-    frame.color[50 * 200 + 150] = 0xFF00FF00u;  // changed, but not said to be
+    frame.color[50 * 200 + 150] = 0xFF00FF00u;
     platform.Present(frame, {&changed, 1});
     EXPECT_EQ(ShownPixel(10, 20), 0xFF0000u);
     EXPECT_EQ(ShownPixel(39, 29), 0xFF0000u);
     EXPECT_EQ(ShownPixel(40, 29), 0x102030u);
-    EXPECT_EQ(ShownPixel(150, 50), 0x102030u);
-    platform.Present(frame, {});
-    EXPECT_EQ(ShownPixel(150, 50), 0x102030u);
 
-    SDL_SetWindowSize(OpenWindow(), 400, 200);
     InputState input;
+    SDL_SetWindowSize(OpenWindow(), 400, 200);
     platform.Poll(1, input);
     platform.Present(frame, {});
+    EXPECT_NE(frame.color.data(), SurfacePixels());
+    EXPECT_EQ(frame.color[50 * 200 + 150], 0xFF00FF00u);
+    EXPECT_EQ(frame.color[20 * 200 + 10], 0xFFFF0000u);
     EXPECT_EQ(ShownPixel(300, 100), 0x00FF00u);
     EXPECT_EQ(ShownPixel(21, 41), 0xFF0000u);
+
+    SDL_SetWindowSize(OpenWindow(), 200, 100);
+    platform.Poll(2, input);
+    platform.Present(frame, {});
+    EXPECT_EQ(frame.color.data(), SurfacePixels());
+    EXPECT_EQ(ShownPixel(150, 50), 0x00FF00u);
+    EXPECT_EQ(ShownPixel(10, 20), 0xFF0000u);
+
+    platform.TakeBack(frame);
+    EXPECT_NE(frame.color.data(), SurfacePixels());
+    EXPECT_EQ(frame.color[50 * 200 + 150], 0xFF00FF00u);
+    EXPECT_EQ(frame.color[0], 0xFF102030u);
 }
 
 TEST_F(SdlPlatformTest, AKeyCountsOnceInThePollAfterItWentDown) {

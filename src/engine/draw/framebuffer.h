@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/draw/pixel_plane.h"
 
 // The drawing surface: 32-bit pixels 0xAARRGGBB and a depth per pixel.
 struct Framebuffer {
@@ -19,6 +20,6 @@ struct Framebuffer {
 
     int width;
     int height;
-    std::vector<std::uint32_t> color;
+    PixelPlane color;
     std::vector<float> depth;
 };

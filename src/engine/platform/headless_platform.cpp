@@ -63,7 +63,7 @@ void WaitUnlessStopped(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-void HeadlessPlatform::Present(const Framebuffer&, std::span<const PixelRect>) { ++framesPresented; }
+void HeadlessPlatform::Present(Framebuffer&, std::span<const PixelRect>) { ++framesPresented; }
 
 DialogAnswer HeadlessPlatform::AskPath(DialogKind kind, const std::string& currentName) {
     shownDialogs.push_back({currentTick, kind, currentName});

@@ -24,7 +24,7 @@ public:
     bool Open(const std::string& title, int width, int height, std::string& error) override;
     void Poll(long tick, InputState& input) override;
     bool QuitRequested() const override { return quitRequested; }
-    void Present(const Framebuffer& frame, std::span<const PixelRect> changed) override;
+    void Present(Framebuffer& frame, std::span<const PixelRect> changed) override;
     // The earliest queued answer whose tick has come; none: cancelled. A scripted wait whose
     // tick has come holds the answer back that long.
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;

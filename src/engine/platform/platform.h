@@ -29,8 +29,11 @@ public:
     // The user asked to leave (window closed, Escape, Ctrl+Q, Alt+F4, a scripted quit).
     virtual bool QuitRequested() const = 0;
     // Shows the frame, of which only the pixels inside `changed` differ from the frame shown
-    // before; nothing changed, nothing needs sending.
-    virtual void Present(const struct Framebuffer& frame, std::span<const PixelRect> changed) = 0;
+    // before; nothing changed, nothing needs sending. A window may move the frame's pixels into
+    // memory of its own, where the next frame is then drawn and shown from without a copy.
+    virtual void Present(struct Framebuffer& frame, std::span<const PixelRect> changed) = 0;
+    // Gives the frame's pixels memory of their own again, for reading after the window is gone.
+    virtual void TakeBack(struct Framebuffer&) {}
     // A modal file dialog; `currentName` is the remembered name it shows first.
     virtual DialogAnswer AskPath(DialogKind kind, const std::string& currentName) = 0;
     // While false, Escape is a key like any other rather than a request to leave (a list open

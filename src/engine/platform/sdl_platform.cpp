@@ -98,6 +98,7 @@ void SdlPlatform::Close() {
     videoStarted = false;
     showAll = true;
     shownSurface = nullptr;
+    lentPixels = nullptr;
 }
 
 bool SdlPlatform::Fail(const std::string& what, std::string& error) {
@@ -271,7 +272,44 @@ bool SdlPlatform::ShowChanged(const PixelRect& picture, std::span<const PixelRec
     return sent.empty() || SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size())) == 0;
 }
 
-bool SdlPlatform::Show(const Framebuffer& frame, std::span<const PixelRect> changed) {
+// A frame that lives in the window surface's memory needs only sending. SDL frees that memory
+// only when it makes a new surface (after a resize) in SDL_GetWindowSurface, and until then
+// refuses to send from a surface it no longer holds valid: the frame then moves home first.
+bool SdlPlatform::SendInPlace(const Framebuffer& frame, std::span<const PixelRect> changed) {
+    if (lentPixels == nullptr || frame.color.data() != lentPixels) return false;
+    if (showAll) {
+        showAll = SDL_UpdateWindowSurface(window) != 0;
+        return !showAll;
+    }
+    std::vector<SDL_Rect> sent;
+    for (const PixelRect& rect : changed) {
+        if (!rect.IsEmpty()) sent.push_back(ToSdlRect(rect));
+    }
+    return sent.empty() || SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size())) == 0;
+}
+
+// Only a surface that shows the frame unscaled from its corner, word for word as the frame
+// holds its pixels, can be drawn in.
+void SdlPlatform::MoveIntoSurface(Framebuffer& frame, SDL_Surface* target, const PixelRect& picture) {
+    const Uint32 format = target->format->format;
+    const bool sameWords = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+                           target->pitch == frame.width * static_cast<int>(sizeof(frame.color[0]));
+    const bool whole = picture == PixelRect{0, 0, target->w, target->h} && target->w == frame.width &&
+                       target->h == frame.height;
+    if (!sameWords || !whole || SDL_MUSTLOCK(target)) return;
+    frame.color.MoveInto(static_cast<std::uint32_t*>(target->pixels));
+    lentPixels = target->pixels;
+}
+
+void SdlPlatform::TakeBack(Framebuffer& frame) {
+    if (lentPixels != nullptr && frame.color.data() == lentPixels) frame.color.MoveHome();
+    lentPixels = nullptr;
+}
+
+bool SdlPlatform::Show(Framebuffer& frame, std::span<const PixelRect> changed) {
+    if (SendInPlace(frame, changed)) return true;
+    // Before SDL_GetWindowSurface may free the memory the frame is in.
+    TakeBack(frame);
     // Valid until the window is resized; SDL then makes a new one here.
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr) return false;
@@ -282,7 +320,10 @@ bool SdlPlatform::Show(const Framebuffer& frame, std::span<const PixelRect> chan
     if (target != shownSurface) showAll = true;
     if (!showAll && changed.empty()) return true;
     if (!showAll && unscaled) {
-        if (ShowChanged(picture, changed, target, view)) return true;
+        if (ShowChanged(picture, changed, target, view)) {
+            MoveIntoSurface(frame, target, picture);
+            return true;
+        }
         // What did not reach the window is not asked for again: the next frame goes whole.
         showAll = true;
         return false;
@@ -290,10 +331,11 @@ bool SdlPlatform::Show(const Framebuffer& frame, std::span<const PixelRect> chan
     if (!ShowAll(picture, target, view)) return false;
     showAll = false;
     shownSurface = target;
+    MoveIntoSurface(frame, target, picture);
     return true;
 }
 
-void SdlPlatform::Present(const Framebuffer& frame, std::span<const PixelRect> changed) {
+void SdlPlatform::Present(Framebuffer& frame, std::span<const PixelRect> changed) {
     if (window == nullptr || Show(frame, changed)) return;
     if (!presentFailureReported) {
         // Said once: the loop goes on, and the same failure would repeat every frame.

@@ -27,8 +27,10 @@ public:
     void Poll(long tick, InputState& input) override;
     bool QuitRequested() const override { return quitRequested; }
     // Sends only the changed rectangles while the picture is shown unscaled; everything after
-    // the window was resized, uncovered or shown scaled.
-    void Present(const Framebuffer& frame, std::span<const PixelRect> changed) override;
+    // the window was resized, uncovered or shown scaled. Shown unscaled, the frame moves into
+    // the window surface's memory and is drawn there from then on.
+    void Present(Framebuffer& frame, std::span<const PixelRect> changed) override;
+    void TakeBack(Framebuffer& frame) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
     void SetEscapeQuits(bool quits) override { escapeQuits = quits; }
 
@@ -41,7 +43,9 @@ private:
     void PlacePointer(int windowX, int windowY, InputState& input) const;
     void FitToScreen(int width, int height);
     SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
-    bool Show(const Framebuffer& frame, std::span<const PixelRect> changed);
+    bool Show(Framebuffer& frame, std::span<const PixelRect> changed);
+    bool SendInPlace(const Framebuffer& frame, std::span<const PixelRect> changed);
+    void MoveIntoSurface(Framebuffer& frame, SDL_Surface* target, const PixelRect& picture);
     bool ShowAll(const PixelRect& picture, SDL_Surface* target, SDL_Surface* view);
     bool ShowChanged(const PixelRect& picture, std::span<const PixelRect> changed, SDL_Surface* target,
                      SDL_Surface* view);
@@ -62,6 +66,9 @@ private:
     // made anew, or nothing was shown yet.
     bool showAll = true;
     const SDL_Surface* shownSurface = nullptr;
+    // The window surface's pixels while the frame lives in them; only compared, never read
+    // through, as SDL may have freed them.
+    const void* lentPixels = nullptr;
 };
 
 // A pointer coordinate, counted from where the picture starts in the window, in drawing pixels
