@@ -132,6 +132,7 @@ void Console::AddText(std::string text) {
 }
 
 void Console::AppendToLine(std::string text) {
+    if (!text.empty()) GameX.MarkChanged();
     std::size_t room = static_cast<std::size_t>(maxChars) - lines.back().size();
     while (!text.empty()) {
         if (room >= text.size()) {
@@ -146,13 +147,17 @@ void Console::AppendToLine(std::string text) {
 }
 
 void Console::NewLine() {
+    GameX.MarkChanged();
     lines.emplace_back();
     if (lines.size() > static_cast<std::size_t>(maxLines)) {
         lines.pop_front();
     }
 }
 
-void Console::ToggleVisible() { visible = !visible; }
+void Console::ToggleVisible() {
+    visible = !visible;
+    GameX.MarkChanged();
+}
 
 void Console::Draw() const {
     if (!visible) {

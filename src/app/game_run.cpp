@@ -7,6 +7,7 @@
 #include "app/live_freeze.h"
 #include "app/path_text.h"
 #include "app/serial_link.h"
+#include "app/tick_marks.h"
 #include "app/window_guides.h"
 #include "console.h"
 #include "engine/gamex.h"
@@ -175,4 +176,5 @@ void GameRun() {
     AnswerKeys();
     WriteCsvRows();
     FlushTickOutput();
+    MarkTickChanges();
 }

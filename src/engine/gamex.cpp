@@ -27,9 +27,21 @@ bool GameEngine::Initialize(const std::string& title, unsigned, int width, int h
     return initialized;
 }
 
+const std::vector<PixelRect>& GameEngine::DrawFrame(void (*draw)()) {
+    if (!changeMarked && renderer.Caching()) return nothingChanged;
+    changeMarked = false;
+    return redraw.Draw(renderer, frame.width, frame.height, draw);
+}
+
+void GameEngine::MarkInputChanges() {
+    if (input.StirredSince(lastPoll)) changeMarked = true;
+    lastPoll = input;
+}
+
 void GameEngine::SetActiveCamera(Camera* camera) {
     activeCamera = camera;
     renderer.SetCamera(camera);
+    changeMarked = true;
 }
 
 DialogAnswer GameEngine::AskPath(DialogKind kind, const std::string& currentName) {

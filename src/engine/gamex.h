@@ -31,12 +31,19 @@ public:
 
     Renderer& Draw() { return renderer; }
     // One frame of `draw` into the framebuffer, drawn only where it changed since the last
-    // (see FrameRedraw); the rectangles that may have changed, none when nothing did.
-    const std::vector<PixelRect>& DrawFrame(void (*draw)()) {
-        return redraw.Draw(renderer, frame.width, frame.height, draw);
-    }
+    // (see FrameRedraw); the rectangles that may have changed, none when nothing did. While
+    // the renderer caches, a frame with no change marked since the last runs no drawing at all.
+    const std::vector<PixelRect>& DrawFrame(void (*draw)());
+    // Something the frame's drawing reads may have changed: the next DrawFrame looks for what.
+    // Whatever changes it without input marks it, at the change or in the tick that made it.
+    void MarkChanged() { changeMarked = true; }
+    // Called after each poll: a key, a button, the wheel or the pointer may change anything.
+    void MarkInputChanges();
     // The next DrawFrame draws the whole frame, as after something else drew into it.
-    void RedrawWhole() { redraw.Forget(); }
+    void RedrawWhole() {
+        redraw.Forget();
+        changeMarked = true;
+    }
     Framebuffer& Frame() { return frame; }
     InputState& Input() { return input; }
     const InputState& Input() const { return input; }
@@ -65,7 +72,10 @@ private:
     Framebuffer frame;
     Renderer renderer;
     FrameRedraw redraw;
+    bool changeMarked = true;
+    const std::vector<PixelRect> nothingChanged;
     InputState input;
+    InputState lastPoll;  // the input of the poll before, as MarkInputChanges saw it
     Camera* activeCamera = nullptr;
     bool initialized = false;
     std::string initializeError;

@@ -134,6 +134,7 @@ private:
             return false;
         }
         ++ticksRun;
+        GameX.MarkInputChanges();
         screenshotWanted = screenshotWanted || GameX.KeyPressed(KeyCode::F12);
         callbacks.run();
         return true;

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "engine/color.h"
 #include "engine/draw/renderer.h"
+#include "engine/gamex.h"
 #include "ui/overlay_color.h"
 
 namespace {
@@ -70,9 +71,10 @@ void Notices::Show(const std::string& key, const std::string& text) {
 }
 
 void Notices::Clear(const std::string& key) {
-    std::erase_if(notices, [&](const Notice& n) {
+    const std::size_t cleared = std::erase_if(notices, [&](const Notice& n) {
         return n.key == key && (n.ticksLeft == kLasting || !key.empty());
     });
+    if (cleared > 0) GameX.MarkChanged();
 }
 
 void Notices::Flash(const std::string& text, const std::string& key) {
@@ -80,13 +82,16 @@ void Notices::Flash(const std::string& text, const std::string& key) {
     Add({key, text, kFlashTicks});
 }
 
-void Notices::Add(Notice notice) { notices.push_back(std::move(notice)); }
+void Notices::Add(Notice notice) {
+    notices.push_back(std::move(notice));
+    GameX.MarkChanged();
+}
 
 void Notices::Tick() {
     for (Notice& n : notices) {
         if (n.ticksLeft > 0) --n.ticksLeft;
     }
-    std::erase_if(notices, [](const Notice& n) { return n.ticksLeft == 0; });
+    if (std::erase_if(notices, [](const Notice& n) { return n.ticksLeft == 0; }) > 0) GameX.MarkChanged();
 }
 
 std::vector<std::pair<const Notices::Notice*, std::vector<std::string>>> Notices::Shown() const {

@@ -136,6 +136,7 @@ void RandomRun(std::uint32_t seed, const std::function<void(int tick)>& check) {
     debugConsole->visible = true;
     for (int tick = 1; tick <= kTicks; ++tick) {
         GameX.Input() = RandomInput(random, tick);
+        GameX.MarkInputChanges();
         GameRun();
         GameX.Input() = InputState{};
         if (percent(random) < 10) debugConsole->PrintLine("%s", RandomText(random).c_str());

@@ -27,6 +27,7 @@ struct Game {
     static inline Platform* platform = nullptr;
     static inline std::function<void()> onTick;
     static inline std::function<void()> onDraw;
+    static inline bool changesEveryTick = true;  // marks its picture changed in every tick
 
     static void Init() {
         ++inits;
@@ -36,6 +37,7 @@ struct Game {
     static void Run() {
         ++ticks;
         ++ticksSinceFrame;
+        if (changesEveryTick) GameX.MarkChanged();
         if (onTick) onTick();
     }
     static void Draw() {
@@ -78,6 +80,7 @@ protected:
         Game::attachPlatform = true;
         Game::onTick = nullptr;
         Game::onDraw = nullptr;
+        Game::changesEveryTick = true;
         GameX.onScreenshot = nullptr;
         GameX.Frame().color.assign(GameX.Frame().color.size(), 0xFF000000u);
     }
@@ -132,6 +135,18 @@ TEST_F(MainLoopTest, ALateFrameIsFollowedByABoundedCatchUp) {
     options.maxCatchUpTicks = 4;
     EXPECT_EQ(Run(platform, options), 0);
     EXPECT_EQ(Game::ticksBeforeEachFrame, (std::vector<int>{1, 1, 1, 4, 1, 1, 1, 1, 1}));
+}
+
+// Each tick's frame is still presented, so that a window uncovered meanwhile is shown again.
+TEST_F(MainLoopTest, OnlyTicksThatMarkedAChangeOrHadInputAreDrawn) {
+    HeadlessPlatform platform = MakePlatform("3 key 0x39\n5 mouse 10 20\n7 down 1\n8 up 1\n10 move 0 0 120\n", true);
+    Game::changesEveryTick = false;
+    Game::onTick = [] {
+        if (Game::ticks == 12) GameX.MarkChanged();
+    };
+    EXPECT_EQ(Run(platform, Options(14)), 0);
+    EXPECT_EQ(Game::ticksBeforeEachFrame, (std::vector<int>{1, 2, 2, 2, 1, 2, 2}));
+    EXPECT_EQ(platform.FramesPresented(), 14);
 }
 
 TEST_F(MainLoopTest, FailedStartReportsAndRunsNoTick) {

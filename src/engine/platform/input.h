@@ -68,4 +68,13 @@ struct InputState {
     bool MouseDown(int button) const {
         return button >= 0 && button < kMouseButtonCount && buttonDown[button];
     }
+    // Anything but the pointer and the buttons resting where the poll `before` left them: a
+    // press, a movement, the wheel, another place or another button held.
+    bool StirredSince(const InputState& before) const {
+        for (const bool pressed : newlyPressed) {
+            if (pressed) return true;
+        }
+        return moveX != 0 || moveY != 0 || moveWheel != 0 || mouseX != before.mouseX || mouseY != before.mouseY ||
+               buttonDown != before.buttonDown;
+    }
 };
