@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -100,6 +101,7 @@ protected:
         mainCamera.SetOrbit(cameraOrbit);
         figure->ResetPose();
         notices.Clear("cached-frames");
+        GameX.Input() = InputState{};
     }
 
     // The frame with the caches, then from scratch; empty when both are the same.
@@ -122,6 +124,36 @@ protected:
     }
 };
 
+// A tick as the main loop runs it: the poll's input, marked, then the tick; the input stays
+// for the frame drawn after it.
+void RunTick(const InputState& input) {
+    GameX.Input() = input;
+    GameX.MarkInputChanges();
+    GameRun();
+}
+
+// The pointer and the buttons where the last poll left them, nothing pressed or moved.
+InputState Still() {
+    InputState still;
+    still.mouseX = GameX.MouseX();
+    still.mouseY = GameX.MouseY();
+    still.buttonDown = GameX.Input().buttonDown;
+    return still;
+}
+
+InputState Pressing(int key) {
+    InputState input = Still();
+    input.newlyPressed[key] = true;
+    return input;
+}
+
+InputState PointerAt(int x, int y) {
+    InputState input;
+    input.mouseX = x;
+    input.mouseY = y;
+    return input;
+}
+
 // A random run: a replay of random frames that is sought, paused and sped up, then ended for
 // the last ticks, which run live; `check` after every tick.
 void RandomRun(std::uint32_t seed, const std::function<void(int tick)>& check) {
@@ -135,16 +167,42 @@ void RandomRun(std::uint32_t seed, const std::function<void(int tick)>& check) {
     graphsHidden = false;
     debugConsole->visible = true;
     for (int tick = 1; tick <= kTicks; ++tick) {
-        GameX.Input() = RandomInput(random, tick);
-        GameX.MarkInputChanges();
-        GameRun();
-        GameX.Input() = InputState{};
+        RunTick(RandomInput(random, tick));
         if (percent(random) < 10) debugConsole->PrintLine("%s", RandomText(random).c_str());
         if (percent(random) < 5) notices.Show("cached-frames", RandomText(random));
         if (percent(random) < 5) notices.Clear("cached-frames");
         check(tick);
         if (testing::Test::HasFatalFailure()) return;
     }
+}
+
+// After a random run, live without a port, whose read error repeats every tick and whose
+// repeats the console tells now and then: long stretches of still ticks with what changes on
+// its own among them, a notice that fades, the age under a pointer resting on a graph and a
+// recording running alone whose file goes; `check` after every tick.
+void QuietRun(const std::function<void(int tick)>& check) {
+    int tick = kTicks;
+    const auto run = [&](const InputState& input, int count) {
+        for (int i = 0; i < count && !testing::Test::HasFatalFailure(); ++i) {
+            RunTick(input);
+            check(++tick);
+        }
+    };
+    run(PointerAt(300, 300), 1);
+    if (!debugConsole->visible) run(Pressing(KeyCode::Grave), 1);
+    notices.Flash("cached-frames: a notice that fades");
+    run(Still(), Notices::kFlashTicks + 5);
+    if (graphsHidden) run(Pressing(KeyCode::Digit0), 1);
+    if (!avgAccXGraph->enabled) run(Pressing(KeyCode::Digit1), 1);
+    run(PointerAt(avgAccXGraph->innerLeft + 1, avgAccXGraph->innerTop + 5), 5);
+    run(PointerAt(300, 300), 5);
+    StartLogAction();
+    run(Still(), 8);  // its clock shows tenths of a second
+    std::filesystem::remove(kWorkingLogName);
+    run(Still(), 5);
+    recordingFile.Close();
+    recordingState = RecordingState::Idle;
+    run(Still(), 70);
 }
 
 TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
@@ -180,21 +238,39 @@ std::string CompareWithScratch(const Framebuffer& shown) {
     return {};
 }
 
+int drawingPasses = 0;
+void CountedGameDraw() {
+    ++drawingPasses;
+    GameDraw();
+}
+
 // Each frame as the main loop draws it, where its drawing changed since the last, against the
-// same frame drawn from scratch; what it says changed holds every pixel that did.
+// same frame drawn from scratch; what it says changed holds every pixel that did. A frame with
+// nothing marked is not drawn: a look at its drawing must then find nothing changed.
 TEST_F(CachedFrames, FramesRedrawnWhereTheyChangedEqualFramesFromScratch) {
     GameX.RedrawWhole();
     Framebuffer shown = GameX.Frame();
     int partly = 0;  // frames that changed, but not everywhere
-    RandomRun(20261225, [&](int tick) {
-        const std::vector<PixelRect>& changed = GameX.DrawFrame(GameDraw);
+    int unmarked = 0;
+    const auto check = [&](int tick) {
+        const int passes = drawingPasses;
+        const std::vector<PixelRect>& changed = GameX.DrawFrame(CountedGameDraw);
+        if (drawingPasses == passes) {
+            ++unmarked;
+            GameX.MarkChanged();
+            ASSERT_TRUE(GameX.DrawFrame(GameDraw).empty()) << "tick " << tick << " changed the picture unmarked";
+            return;
+        }
         const bool whole = changed.size() == 1 && changed[0] == PixelRect{0, 0, shown.width, shown.height};
         partly += changed.empty() || whole ? 0 : 1;
         ASSERT_EQ(ChangeOutside(shown, GameX.Frame(), changed), "") << "tick " << tick;
         shown = GameX.Frame();
         ASSERT_EQ(CompareWithScratch(shown), "") << "tick " << tick;
-    });
+    };
+    RandomRun(20261225, check);
+    QuietRun(check);
     EXPECT_GT(partly, kTicks / 4);
+    EXPECT_GT(unmarked, Notices::kFlashTicks);
 }
 
 // Nothing new: the frame draws nothing and says nothing changed, until something does.
@@ -212,6 +288,78 @@ TEST_F(CachedFrames, AFrameWithNothingNewDrawsNothing) {
     debugConsole->ToggleVisible();
     GameRun();
     EXPECT_FALSE(GameX.DrawFrame(GameDraw).empty());
+}
+
+// One tick of `input` and the frame after it: whether any drawing ran, and whether it changed.
+struct Looked {
+    bool drawn;
+    bool changed;
+};
+Looked TickAndDraw(const InputState& input) {
+    RunTick(input);
+    const int passes = drawingPasses;
+    const bool changed = !GameX.DrawFrame(CountedGameDraw).empty();
+    return {drawingPasses > passes, changed};
+}
+
+// A still tick runs no drawing at all; a tick with any one kind of change is drawn and shows
+// it. What lasts (a replay, a recording, the age under the pointer) is drawn every tick until
+// it ends; a fading notice is drawn when it goes.
+TEST_F(CachedFrames, OnlyTicksWithAChangeAreDrawn) {
+    std::mt19937 random(7);
+    WriteWholeFile("cached-short.txt", RandomLine(random, 2) + RandomLine(random, 2) + RandomLine(random, 2));
+    const auto onGraph = [] { return PointerAt(avgAccXGraph->innerLeft + 1, avgAccXGraph->innerTop + 5); };
+    struct Case {
+        const char* what;
+        std::function<InputState()> change;
+        std::function<InputState()> end;  // for a change that lasts
+    };
+    const Case cases[] = {
+        {"a key showing the console", [] { return Pressing(KeyCode::Grave); }, nullptr},
+        {"a key showing the graphs", [] { return Pressing(KeyCode::Digit0); }, nullptr},
+        {"a key switching a graph", [] { return Pressing(KeyCode::Digit1); }, nullptr},
+        {"a console line", [] { debugConsole->PrintLine("cached frames"); return Still(); }, nullptr},
+        {"a notice shown", [] { notices.Show("cached-frames", "shown"); return Still(); }, nullptr},
+        {"a notice cleared", [] { notices.Clear("cached-frames"); return Still(); }, nullptr},
+        {"a camera turn",
+         [] {
+             InputState turn = Still();
+             turn.buttonDown[1] = true;
+             turn.moveX = 30;
+             return turn;
+         },
+         nullptr},
+        {"a replay", [] { StartReplay("cached-short.txt"); return Still(); }, [] { return Pressing(KeyCode::End); }},
+        {"the pointer resting on a graph", onGraph, [] { return PointerAt(300, 300); }},
+        {"a recording",
+         [] {
+             StartLogAction();
+             return Still();
+         },
+         [] {
+             recordingFile.Close();
+             recordingState = RecordingState::Idle;
+             return Still();
+         }},
+        {"the whole frame forgotten", [] { GameX.RedrawWhole(); return Still(); }, nullptr},
+    };
+    GameX.RedrawWhole();
+    TickAndDraw(PointerAt(300, 300));
+    for (const Case& c : cases) {
+        EXPECT_FALSE(TickAndDraw(Still()).drawn) << "a still tick before " << c.what;
+        const Looked changed = TickAndDraw(c.change());
+        EXPECT_TRUE(changed.drawn && changed.changed) << c.what;
+        if (!c.end) continue;
+        for (int tick = 0; tick < 3; ++tick) EXPECT_TRUE(TickAndDraw(Still()).drawn) << c.what << " lasting";
+        EXPECT_TRUE(TickAndDraw(c.end()).changed) << c.what << " ending";
+    }
+    EXPECT_FALSE(TickAndDraw(Still()).drawn) << "a still tick after all";
+    notices.Flash("cached-frames: a notice that fades");
+    int drawn = 0;  // the console tells the port's repeated read error now and then
+    for (int tick = 1; tick < Notices::kFlashTicks; ++tick) drawn += TickAndDraw(Still()).drawn ? 1 : 0;
+    EXPECT_LE(drawn, Notices::kFlashTicks / static_cast<int>(Console::kRepeatReportTicks) + 1);
+    const Looked faded = TickAndDraw(Still());
+    EXPECT_TRUE(faded.drawn && faded.changed) << "the notice fading";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 void Tick(const InputState& input) {
     GameX.Input() = input;
+    GameX.MarkInputChanges();
     GameRun();
     GameX.Input() = InputState{};
 }

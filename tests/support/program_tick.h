@@ -6,8 +6,8 @@
 
 #include "engine/platform/input.h"
 
-// Driving the program in process once GameInit has run: one GameRun with the given input;
-// presses and movements last for that tick only.
+// Driving the program in process once GameInit has run: one GameRun with the given input,
+// marked as the main loop marks it; presses and movements last for that tick only.
 void Tick(const InputState& input = {});
 InputState Keys(std::initializer_list<int> codes);
 // The left mouse button up or down with the pointer at (x, y).
