@@ -11,9 +11,11 @@
 // same run times a plain copy of the frame's 1280 x 768 x 4 bytes; frame_per_copy is the ratio
 // of the two. Goal: at most 4.
 //
-// BM_QuietFrame is the frame of a tick in which nothing moved (the graphs and the console
-// hidden, the program as it starts): it signs the frame's drawing, finds nothing changed and
-// draws nothing. Goal: at most 20 us, about a thousandth of a tick.
+// BM_QuietFrame is a frame marked changed in which nothing moved (the graphs and the console
+// hidden, the program as it starts), as after input that changed nothing: it signs the
+// frame's drawing, finds nothing changed and draws nothing. Goal: at most 20 us, about a
+// thousandth of a tick. BM_QuietTick is a tick with nothing on the line and its frame, which
+// nothing marked: no drawing at all.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -174,12 +176,37 @@ void BM_QuietFrame(benchmark::State& state) {
     }
     graphsHidden = true;
     debugConsole->visible = false;
+    GameX.MarkChanged();
     HeadlessProgram::DrawFrame();  // draws what now shows
-    for (auto _ : state) HeadlessProgram::DrawFrame();
+    // Each frame marked, as after input that changed nothing: a look that finds nothing to draw.
+    for (auto _ : state) {
+        GameX.MarkChanged();
+        HeadlessProgram::DrawFrame();
+    }
     graphsHidden = false;
     debugConsole->visible = true;
 }
 BENCHMARK(BM_QuietFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
+
+// A tick with nothing new on the line and its frame, which nothing marked: no drawing at all.
+void BM_QuietTick(benchmark::State& state) {
+    if (const std::string& error = PreparedProgram(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    graphsHidden = true;
+    debugConsole->visible = false;
+    GameRun();
+    HeadlessProgram::DrawFrame();
+    for (auto _ : state) {
+        GameRun();
+        HeadlessProgram::DrawFrame();
+    }
+    graphsHidden = false;
+    debugConsole->visible = true;
+    GameX.MarkChanged();
+}
+BENCHMARK(BM_QuietTick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
 
 BENCHMARK(BM_LiveFrame)
     ->UseManualTime()
