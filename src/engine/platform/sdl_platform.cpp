@@ -30,6 +30,10 @@ constexpr int kSdlButtons[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGH
 
 constexpr int kWheelCountsPerNotch = 120;
 
+// SDL's own timed duties, which only its event pumping does (holding the screen saver off,
+// focus changes it holds back a moment), wait at most this many polls (a quarter of a second).
+constexpr int kMostPollsWithoutPump = 15;
+
 // Without a display SDL quietly falls back to drivers that show nothing.
 bool IsInvisibleDriver(const char* driver) {
     return driver != nullptr &&
@@ -95,6 +99,7 @@ void SdlPlatform::Close() {
     if (videoStarted) SDL_Quit();  // the one user of SDL in the program
     frameView = nullptr;
     window = nullptr;
+    inputWatch.Forget();
     videoStarted = false;
     showAll = true;
     shownSurface = nullptr;
@@ -131,6 +136,7 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
     }
     quitRequested = false;
     held.fill(false);
+    inputWatch.Watch(window);
     return true;
 }
 
@@ -143,8 +149,12 @@ void SdlPlatform::Poll(long, InputState& input) {
     }
     pressedThisPoll.fill(false);
     input.buttonDown = held;
-    // One look at the display connection for all the events, not one per event.
-    SDL_PumpEvents();
+    // One look at the display connection for all the events, not one per event, and none
+    // while it holds nothing; SDL's queue is emptied in any case.
+    if (inputWatch.MayHoldInput() || ++pollsWithoutPump >= kMostPollsWithoutPump) {
+        SDL_PumpEvents();
+        pollsWithoutPump = 0;
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(event, input);
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/file_dialog.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/x11_input_watch.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -62,6 +63,8 @@ private:
     std::array<bool, kMouseButtonCount> held{};
     std::array<bool, kMouseButtonCount> pressedThisPoll{};
     bool buttonsStale = false;  // a dialog had the mouse: read the buttons afresh
+    X11InputWatch inputWatch;
+    int pollsWithoutPump = 0;
     // The window surface no longer holds the last frame shown: it was resized, uncovered or
     // made anew, or nothing was shown yet.
     bool showAll = true;
