@@ -169,7 +169,11 @@ void BM_LiveFrame(benchmark::State& state) {
     state.counters["frame_per_copy"] =
         std::chrono::duration<double>(drawing).count() / std::chrono::duration<double>(copying).count();
 }
-void BM_QuietFrame(benchmark::State& state) {
+// The prepared program as it starts, the graphs and the console hidden, its frame drawn once;
+// then frames in which nothing moves: each marked (`marked`), as after input that changed
+// nothing, a look that finds nothing to draw; or each after a tick with nothing new on the
+// line, which marks nothing, so that nothing is drawn at all.
+void MeasureQuiet(benchmark::State& state, bool marked) {
     if (const std::string& error = PreparedProgram(); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -177,35 +181,22 @@ void BM_QuietFrame(benchmark::State& state) {
     graphsHidden = true;
     debugConsole->visible = false;
     GameX.MarkChanged();
-    HeadlessProgram::DrawFrame();  // draws what now shows
-    // Each frame marked, as after input that changed nothing: a look that finds nothing to draw.
-    for (auto _ : state) {
-        GameX.MarkChanged();
-        HeadlessProgram::DrawFrame();
-    }
-    graphsHidden = false;
-    debugConsole->visible = true;
-}
-BENCHMARK(BM_QuietFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
-
-// A tick with nothing new on the line and its frame, which nothing marked: no drawing at all.
-void BM_QuietTick(benchmark::State& state) {
-    if (const std::string& error = PreparedProgram(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    graphsHidden = true;
-    debugConsole->visible = false;
-    GameRun();
     HeadlessProgram::DrawFrame();
     for (auto _ : state) {
-        GameRun();
+        if (marked) {
+            GameX.MarkChanged();
+        } else {
+            GameRun();
+        }
         HeadlessProgram::DrawFrame();
     }
     graphsHidden = false;
     debugConsole->visible = true;
     GameX.MarkChanged();
 }
+void BM_QuietFrame(benchmark::State& state) { MeasureQuiet(state, true); }
+void BM_QuietTick(benchmark::State& state) { MeasureQuiet(state, false); }
+BENCHMARK(BM_QuietFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
 BENCHMARK(BM_QuietTick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
 
 BENCHMARK(BM_LiveFrame)
