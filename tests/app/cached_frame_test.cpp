@@ -3,7 +3,8 @@
 // tick, keys that show, hide and switch the graphs and the console, pause, step, seek and
 // speed up the replay or freeze the live picture, camera turns and zooms, the Reset button,
 // the pointer over the graphs, console lines of every length and notices over the view. Over
-// such a run too, frames drawn only where their drawing changed against frames from scratch.
+// such a run too, frames drawn only where their drawing changed against frames from scratch,
+// on through long still stretches whose frames are not drawn unless something marked a change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
