@@ -195,15 +195,15 @@ void QuietRun(const std::function<void(int tick)>& check) {
     run(Still(), Notices::kFlashTicks + 5);
     if (graphsHidden) run(Pressing(KeyCode::Digit0), 1);
     if (!avgAccXGraph->enabled) run(Pressing(KeyCode::Digit1), 1);
-    run(PointerAt(avgAccXGraph->innerLeft + 1, avgAccXGraph->innerTop + 5), 5);
-    run(PointerAt(300, 300), 5);
+    run(PointerAt(avgAccXGraph->innerLeft + 1, avgAccXGraph->innerTop + 5), 3);
+    run(PointerAt(300, 300), 3);
     StartLogAction();
-    run(Still(), 8);  // its clock shows tenths of a second
+    run(Still(), 7);  // its clock shows tenths of a second
     std::filesystem::remove(kWorkingLogName);
-    run(Still(), 5);
+    run(Still(), 2);
     recordingFile.Close();
     recordingState = RecordingState::Idle;
-    run(Still(), 70);
+    run(Still(), static_cast<int>(Console::kRepeatReportTicks) + 2);
 }
 
 TEST_F(CachedFrames, EqualFramesDrawnFromScratchOverARandomRun) {
