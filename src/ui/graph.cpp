@@ -36,6 +36,7 @@ Graph::Graph(const char* label, float low, float high, int left, int top, int ri
     rows.resize(static_cast<std::size_t>(capacity));
     values.resize(static_cast<std::size_t>(capacity));
     pushTicks.resize(static_cast<std::size_t>(capacity));
+    curve.reserve(static_cast<std::size_t>(capacity));
 }
 
 // Rows are worked out in float and clamped there, so that no value, however far outside the
@@ -86,8 +87,7 @@ std::int32_t Graph::StoredCount() const { return (next - oldest + capacity) % ca
 void Graph::Draw() const {
     Renderer& draw = GameX.Draw();
     if (enabled) {
-        std::vector<std::int32_t> curve;  // the ring's rows from the oldest
-        curve.reserve(static_cast<std::size_t>(StoredCount()));
+        curve.clear();
         for (std::int32_t i = oldest; i != next; i = (i + 1) % capacity) curve.push_back(rows[static_cast<std::size_t>(i)]);
         draw.DrawLineStrip(kCurveColor, innerLeft, curve);
         draw.DrawText(centreX - 40, innerTop + 5, rangeText, kTextColor);

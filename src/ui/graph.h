@@ -52,6 +52,7 @@ public:
     char rangeText[40];
 
 private:
+    mutable std::vector<std::int32_t> curve;  // the ring's rows from the oldest, as last drawn
     std::int32_t StoredCount() const;
     bool SampleUnder(int pointerX, int pointerY, std::int32_t& index) const;
     int ReadoutLeft(int pointerX, int width) const;

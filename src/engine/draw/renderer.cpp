@@ -20,7 +20,6 @@ void Note(DrawCall* call, Color color, int x1, int y1, int x2, int y2) {
 }
 
 int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
-constexpr int kLineStripKind = 1000;  // beside the kinds a recorder knows
 
 // Both end pixels; worked out in 64 bits so that no pair of ends overflows.
 PixelRect LineBox(int x1, int y1, int x2, int y2) {
@@ -135,14 +134,14 @@ void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     EndOperation();
 }
 
-// Signed as one call: a curve moves as a whole.
+// Each segment is signed on its own, into the tiles it may reach: where a scrolling curve's
+// pixels stay put, so do its tiles' hashes.
 void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     if (!accepting || rows.size() < 2) return;
     if (signature != nullptr) {
-        const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-        const PixelRect reach = LineBox(left, *low, left + static_cast<int>(rows.size()) - 1, *high);
-        const std::string_view bytes(reinterpret_cast<const char*>(rows.data()), rows.size_bytes());
-        if (Signed(reach.Intersect(ViewInFrame()), CallHash(kLineStripKind).Add(color.Packed()).Add(PixelRect{left, 0, 0, 0}).Add(bytes))) {
+        SignLineStrip(color, left, rows);
+        if (!signDrawsToo) {
+            EndOperation();
             return;
         }
     }
@@ -152,6 +151,21 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
         Note(Record(DrawCall::Kind::Line), color, x, rows[i], x + 1, rows[i + 1]);
         DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), ghost);
         EndOperation();
+    }
+}
+
+// What every segment shares is hashed once; the effects in force belong to the first segment
+// only, as they do when it is drawn.
+void Renderer::SignLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
+    const PixelRect clip = ViewInFrame();
+    const CallHash shared = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(clip);
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const int x = left + static_cast<int>(i);
+        CallHash segment = shared;
+        segment.Add((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]))
+            .Add(static_cast<std::uint32_t>(rows[i + 1]));
+        if (i == 0) segment.Add(std::uint64_t{ghost}).Add(drawSize);
+        signature->Add(LineBox(x, rows[i], x + 1, rows[i + 1]).Intersect(clip), segment.Value());
     }
 }
 

@@ -101,6 +101,7 @@ private:
     // true when the call is to be signed only: it has then ended.
     bool Signed(const PixelRect& reach, CallHash call);
     void Fold(const PixelRect& reach, CallHash call);
+    void SignLineStrip(Color color, int left, std::span<const std::int32_t> rows);
     bool SigningOnly() const { return signature != nullptr && !signDrawsToo; }
     CallHash TextCall(int left, int top, std::string_view text, Color color) const;
     PixelRect TextReach(int left, int top, std::string_view text) const;
