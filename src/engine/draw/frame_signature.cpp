@@ -42,30 +42,29 @@ void FrameSignature::Start(int frameWidth, int frameHeight) {
     columns = (width + kTile - 1) / kTile;
     rows = (height + kTile - 1) / kTile;
     tiles.assign(static_cast<std::size_t>(columns) * rows, 0);
-    pendingArea = {};
+    pendingTiles = {};
 }
 
 void FrameSignature::Add(const PixelRect& reach, std::uint64_t call) {
     const PixelRect area = reach.Intersect({0, 0, width, height});
     if (area.IsEmpty()) return;
-    if (area == pendingArea) {
+    const PixelRect reached{area.left / kTile, area.top / kTile, (area.right - 1) / kTile + 1,
+                            (area.bottom - 1) / kTile + 1};
+    if (reached == pendingTiles) {
         pending = Mix(pending ^ call);
         return;
     }
     Finish();
-    pendingArea = area;
+    pendingTiles = reached;
     pending = call;
 }
 
 void FrameSignature::Finish() {
-    const PixelRect area = pendingArea;
-    pendingArea = {};
-    if (area.IsEmpty()) return;
-    const int firstColumn = area.left / kTile;
-    const int endColumn = (area.right - 1) / kTile + 1;
-    for (int row = area.top / kTile; row <= (area.bottom - 1) / kTile; ++row) {
+    const PixelRect reached = pendingTiles;
+    pendingTiles = {};
+    for (int row = reached.top; row < reached.bottom; ++row) {
         std::uint64_t* tile = tiles.data() + static_cast<std::size_t>(row) * columns;
-        for (int column = firstColumn; column < endColumn; ++column) tile[column] = Mix(tile[column] ^ pending);
+        for (int column = reached.left; column < reached.right; ++column) tile[column] = Mix(tile[column] ^ pending);
     }
 }
 

@@ -34,8 +34,9 @@ public:
     // Every tile of a frame of this size starts from the same hash.
     void Start(int width, int height);
     // Folds the call into each tile that `reach`, the pixels the call may change, touches.
-    // Calls in a row with the same reach (the faces of a figure, each reaching the whole
-    // view) are folded together first, and into the tiles once.
+    // Calls in a row that reach the same tiles (the faces of a figure, each reaching the whole
+    // view; the segments of a curve within a tile) are folded together first, and into the
+    // tiles once.
     void Add(const PixelRect& reach, std::uint64_t call);
     // Folds what is still pending into the tiles: the signature is complete.
     void Finish();
@@ -53,6 +54,6 @@ private:
     int columns = 0;
     int rows = 0;
     std::vector<std::uint64_t> tiles;  // row by row
-    PixelRect pendingArea;             // empty: nothing pending
+    PixelRect pendingTiles;            // in tiles; empty: nothing pending
     std::uint64_t pending = 0;
 };
