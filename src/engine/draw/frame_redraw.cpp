@@ -62,13 +62,21 @@ void FrameRedraw::DrawChanged(Renderer& renderer, int width, int height, void (*
     draw();
     renderer.SetSignature(nullptr, false);
     next.Finish();
-    changed = next.Differences(last);
-    JoinToFew(changed, kMostPasses, kPassPixels);
-    for (const PixelRect& area : changed) {
+    Gather();
+    for (const PixelRect& area : passes) {
         renderer.SetDrawArea(area);
         draw();
     }
     renderer.ResetDrawArea();
+}
+
+// A pass costs as much as many pixels, a rectangle sent little more than its own: what is
+// sent is joined much less than what is drawn.
+void FrameRedraw::Gather() {
+    changed = next.Differences(last);
+    JoinToFew(changed, kMostSent, kSentPixels);
+    passes = changed;
+    JoinToFew(passes, kMostPasses, kPassPixels);
 }
 
 // While most of each frame changes, as it does live, a pass that only signs would cost more
@@ -81,13 +89,12 @@ const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, i
     } else {
         if (mostlyChanging) {
             DrawWhole(renderer, width, height, draw);
-            changed = next.Differences(last);
-            JoinToFew(changed, kMostPasses, kPassPixels);  // a few rectangles go out faster than many
+            Gather();
         } else {
             DrawChanged(renderer, width, height, draw);
         }
-        long long area = 0;
-        for (const PixelRect& rect : changed) area += Area(rect);
+        long long area = 0;  // as the next frame would draw it in passes
+        for (const PixelRect& rect : passes) area += Area(rect);
         mostlyChanging = area * kMostlyDenominator >= static_cast<long long>(width) * height * kMostlyNumerator;
     }
     std::swap(last, next);

@@ -28,10 +28,15 @@ public:
     // pixels more, so rectangles are joined while that adds fewer pixels, and kept to a few.
     static constexpr std::size_t kMostPasses = 8;
     static constexpr long long kPassPixels = 100'000;
+    // Each rectangle sent to the window costs a copy of its pixels and little more.
+    static constexpr std::size_t kMostSent = 24;
+    static constexpr long long kSentPixels = 2 * FrameSignature::kTile * FrameSignature::kTile;
 
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
     void DrawChanged(Renderer& renderer, int width, int height, void (*draw)());
+    // The moved tiles into `changed`, the rectangles to send, and `passes`, those to draw.
+    void Gather();
 
     // "Mostly": at least this share of the frame.
     static constexpr long long kMostlyNumerator = 3;
@@ -42,6 +47,7 @@ private:
     bool known = false;
     bool mostlyChanging = false;
     std::vector<PixelRect> changed;
+    std::vector<PixelRect> passes;
 };
 
 // Joins rectangles, the pair whose bound adds the fewest pixels first (overlapping ones before
