@@ -151,6 +151,33 @@ TEST_F(Renderer2DTest, GhostBlendsHalfForOneOperationOnly) {
     EXPECT_EQ(frame.ColorAt(40, 20), (Color{228, 178, 128}));
 }
 
+// A strip is its segments as lines, whatever part of the frame may be drawn: the ghost effect
+// on the first segment only, and steep segments (more rows than columns) included.
+TEST_F(Renderer2DTest, LineStripDrawsAsItsLinesInEveryDrawArea) {
+    const std::int32_t rows[] = {40, 40, 2, 3, 47, 20, 21, 21, 22, -5, 60, 30};
+    constexpr int kLeft = 25;
+    const PixelRect areas[] = {{0, 0, 64, 48}, {0, 0, 27, 48}, {27, 0, 28, 48}, {29, 10, 33, 30},
+                               {36, 0, 64, 48}, {37, 0, 40, 48}, {30, 30, 30, 40}};
+    Framebuffer lines{64, 48};
+    for (const PixelRect& area : areas) {
+        for (Framebuffer* target : {&frame, &lines}) {
+            Renderer renderer{*target, nullptr};
+            renderer.FillRect(Color{200, 100, 0}, 0, 0, 64, 48);
+            renderer.SetDrawArea(area);
+            renderer.SetGhost();
+            if (target == &frame) {
+                renderer.DrawLineStrip(kWhite, kLeft, rows);
+                continue;
+            }
+            for (std::size_t i = 0; i + 1 < std::size(rows); ++i) {
+                const int x = kLeft + static_cast<int>(i);
+                renderer.DrawLine(kWhite, x, rows[i], x + 1, rows[i + 1]);
+            }
+        }
+        EXPECT_EQ(frame.color, lines.color) << "draw area from x " << area.left << " to " << area.right;
+    }
+}
+
 TEST_F(Renderer2DTest, NotAcceptingIgnoresEverything) {
     DrawRecorder recorder;
     draw.SetRecorder(&recorder);

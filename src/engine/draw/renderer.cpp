@@ -145,12 +145,21 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
             return;
         }
     }
-    const RasterTarget raster = Target2D();
+    const bool firstGhost = ghost;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         const int x = left + static_cast<int>(i);
         Note(Record(DrawCall::Kind::Line), color, x, rows[i], x + 1, rows[i + 1]);
-        DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), ghost);
         EndOperation();
+    }
+    // A segment paints only its own two columns: those outside the clip's are not stepped.
+    const RasterTarget raster = Target2D();
+    const auto segments = static_cast<long long>(rows.size()) - 1;
+    const long long fromLeft = static_cast<long long>(raster.clip.left) - left;
+    const auto first = static_cast<std::size_t>(std::clamp(fromLeft - 1, 0LL, segments));
+    const auto end = static_cast<std::size_t>(std::clamp(fromLeft + raster.clip.right - raster.clip.left, 0LL, segments));
+    for (std::size_t i = first; i < end; ++i) {
+        const int x = left + static_cast<int>(i);
+        DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), i == 0 && firstGhost);
     }
 }
 
