@@ -26,23 +26,29 @@ void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
 void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPixels) {
     while (rects.size() > kWeighedRects) {
         std::size_t best = 0;
+        long long bestGrowth = Growth(rects[0], rects[1]);
         for (std::size_t i = 1; i + 1 < rects.size(); ++i) {
-            if (Growth(rects[i], rects[i + 1]) < Growth(rects[best], rects[best + 1])) best = i;
+            if (const long long growth = Growth(rects[i], rects[i + 1]); growth < bestGrowth) {
+                best = i;
+                bestGrowth = growth;
+            }
         }
         JoinAt(rects, best, best + 1);
     }
     while (rects.size() > 1) {
         std::size_t bestI = 0;
         std::size_t bestJ = 1;
+        long long bestGrowth = Growth(rects[0], rects[1]);
         for (std::size_t i = 0; i < rects.size(); ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                if (Growth(rects[i], rects[j]) < Growth(rects[bestI], rects[bestJ])) {
+                if (const long long growth = Growth(rects[i], rects[j]); growth < bestGrowth) {
                     bestI = i;
                     bestJ = j;
+                    bestGrowth = growth;
                 }
             }
         }
-        if (rects.size() <= most && Growth(rects[bestI], rects[bestJ]) > passPixels) return;
+        if (rects.size() <= most && bestGrowth > passPixels) return;
         JoinAt(rects, bestI, bestJ);
     }
 }
