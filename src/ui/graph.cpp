@@ -87,8 +87,13 @@ std::int32_t Graph::StoredCount() const { return (next - oldest + capacity) % ca
 void Graph::Draw() const {
     Renderer& draw = GameX.Draw();
     if (enabled) {
-        curve.clear();
-        for (std::int32_t i = oldest; i != next; i = (i + 1) % capacity) curve.push_back(rows[static_cast<std::size_t>(i)]);
+        const auto first = rows.begin() + oldest;
+        if (next >= oldest) {
+            curve.assign(first, rows.begin() + next);
+        } else {  // the ring wrapped
+            curve.assign(first, rows.end());
+            curve.insert(curve.end(), rows.begin(), rows.begin() + next);
+        }
         draw.DrawLineStrip(kCurveColor, innerLeft, curve);
         draw.DrawText(centreX - 40, innerTop + 5, rangeText, kTextColor);
     } else {

@@ -146,11 +146,14 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
         }
     }
     const bool firstGhost = ghost;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-        const int x = left + static_cast<int>(i);
-        Note(Record(DrawCall::Kind::Line), color, x, rows[i], x + 1, rows[i + 1]);
-        EndOperation();
+    if (recorder != nullptr) {
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            const int x = left + static_cast<int>(i);
+            Note(Record(DrawCall::Kind::Line), color, x, rows[i], x + 1, rows[i + 1]);
+            EndOperation();
+        }
     }
+    EndOperation();
     // A segment paints only its own two columns: those outside the clip's are not stepped.
     const RasterTarget raster = Target2D();
     const auto segments = static_cast<long long>(rows.size()) - 1;
