@@ -13,6 +13,9 @@ jobs=$(nproc)
 # Line tables are all a failing test or a sanitizer report needs, and the trees build a quarter
 # faster than with full debug information: CI has a time budget.
 line_tables=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# The sanitizer tree at -O1, the level AddressSanitizer's documentation suggests: it builds 15 %
+# faster than at -O2 and its suite ran no slower.
+sanitizer_line_tables=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 failed=()
 # Runs one step, saying how long it took, since CI has a time budget.
 step() {
@@ -28,7 +31,7 @@ step "suite as a desktop user" scripts/test-as-user.sh build
 step "package" scripts/check-package.sh build
 
 step "sanitizer build" scripts/build.sh build-sanitize -DTARVANE_WERROR=ON -DTARVANE_SANITIZE=ON -DTARVANE_BENCH=OFF \
-  "$line_tables"
+  "$sanitizer_line_tables"
 step "sanitizer suite" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
