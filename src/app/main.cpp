@@ -136,7 +136,7 @@ int Run(const CommandLine& options) {
     loop.maxTicks = options.ticks;
     loop.screenshotPath = options.screenshot;
     if (!options.video.empty()) loop.recorder = &video;
-    const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw}, loop);
+    const int status = RunMainLoop(*platform, {GameInit, GameRun, GameDraw, GameStill}, loop);
     // The run's last failed reads are counted, not yet told.
     if (debugConsole != nullptr) debugConsole->EndRepeats();
     StopSimulator();

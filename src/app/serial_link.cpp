@@ -130,6 +130,8 @@ void CloseSensorPort() {
 
 const std::string& OpenedPortName() { return livePortName; }
 
+bool NoPortAskedFor() { return noPort; }
+
 void ReadSensorBytes() {
     if (noPort) {
         byteCount = 0;

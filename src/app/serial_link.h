@@ -16,6 +16,8 @@ void CloseSensorPort();
 const std::string& OpenedPortName();
 // The port name that asks for no port at all, for replaying only.
 extern const char* const kNoPortName;
+// Whether no port was asked for: nothing is read, so nothing comes and nothing is said of it.
+bool NoPortAskedFor();
 // Takes the waiting bytes into byteBuffer/byteCount; a failure is reported on the console,
 // and a line that was working and fails is reported in words once.
 void ReadSensorBytes();

@@ -27,10 +27,14 @@ Unprompted Now() {
     return {recordingState, replayFinished, liveFrameNumber, replayFrameNumber, replayLineNumber, OpenedPortName()};
 }
 
+Unprompted last;
+
 // The readout answers the pointer a little above and below the plot; this reaches further.
 constexpr int kReadoutReach = 16;
 
-bool ReadoutMayShow() {
+}  // namespace
+
+bool GraphReadoutMayShow() {
     if (graphsHidden) return false;
     const int x = GameX.MouseX();
     const int y = GameX.MouseY();
@@ -43,13 +47,9 @@ bool ReadoutMayShow() {
     return false;
 }
 
-Unprompted last;
-
-}  // namespace
-
 void MarkTickChanges() {
     Unprompted now = Now();
-    if (now != last || now.recording != RecordingState::Idle || byteCount > 0 || ReadoutMayShow()) {
+    if (now != last || now.recording != RecordingState::Idle || byteCount > 0 || GraphReadoutMayShow()) {
         GameX.MarkChanged();
     }
     last = std::move(now);

@@ -6,3 +6,7 @@
 // readout tells under a still pointer. Input is marked by the engine; the console and the
 // notices mark their own changes, whenever they come.
 void MarkTickChanges();
+
+// Whether the pointer rests where a shown graph's readout may answer it, telling an age that
+// grows with every tick.
+bool GraphReadoutMayShow();

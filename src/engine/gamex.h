@@ -37,6 +37,8 @@ public:
     // Something the frame's drawing reads may have changed: the next DrawFrame looks for what.
     // Whatever changes it without input marks it, at the change or in the tick that made it.
     void MarkChanged() { changeMarked = true; }
+    // Whether anything was marked since the last DrawFrame.
+    bool ChangeMarked() const { return changeMarked; }
     // Called after each poll: a key, a button, the wheel or the pointer may change anything.
     void MarkInputChanges();
     // The next DrawFrame draws the whole frame, as after something else drew into it.

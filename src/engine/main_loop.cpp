@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -29,17 +30,16 @@ public:
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous[i]);
+        for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &action, &previous[i]);
     }
     ~StopSignalHandler() {
-        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
+        for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
     }
     StopSignalHandler(const StopSignalHandler&) = delete;
     StopSignalHandler& operator=(const StopSignalHandler&) = delete;
 
 private:
-    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> previous{};
+    std::array<struct sigaction, kStopSignals.size()> previous{};
 };
 
 // A pipe whose reader has gone (a consumer of the program's output that quit) fails the
@@ -94,10 +94,10 @@ public:
         scheduler.Start(clock.now());
         while (!Stopping()) {
             const int due = platform.Paced() ? scheduler.TakeDueTicks(clock.now()) : 1;
-            if (due == 0) {
+            if (due > 0) {
+                RunRound(due, false);
+            } else if (!RestUntilInput()) {
                 WaitForNextTick();
-            } else if (RunTicks(due) > 0 && !quitRequested) {
-                DrawFrame();
             }
         }
     }
@@ -110,13 +110,15 @@ private:
         return Stopped() || recordingOver || (options.maxTicks >= 0 && ticksRun >= options.maxTicks);
     }
 
-    int RunTicks(int due) {
+    // The ticks, then a frame. The ticks that fell due during a rest had no input before
+    // them (it would have ended the rest there), so only the last of them looks for what came.
+    void RunRound(int due, bool afterRest) {
         int ran = 0;
-        while (ran < due && !Stopping() && RunTick()) {
+        while (ran < due && !Stopping() && RunTick(!afterRest || ran == due - 1)) {
             ++ran;
             if (options.recorder != nullptr) RecordTick();
         }
-        return ran;
+        if (ran > 0 && !quitRequested) DrawFrame();
     }
 
     void RecordTick() {
@@ -126,9 +128,14 @@ private:
         recordingOver = !options.recorder->Take(GameX.Frame());
     }
 
-    // false when the poll brought a quit request: that tick does not run.
-    bool RunTick() {
-        platform.Poll(ticksRun + 1, GameX.Input());
+    // false when the poll brought a quit request: that tick does not run. Without a poll the
+    // tick runs on the input of the last one, less its presses and movements.
+    bool RunTick(bool poll) {
+        if (poll) {
+            platform.Poll(ticksRun + 1, GameX.Input());
+        } else {
+            GameX.Input().BeginPoll();
+        }
         if (platform.QuitRequested()) {
             quitRequested = true;
             return false;
@@ -146,6 +153,30 @@ private:
     // whose waits cost more system time).
     void WaitForNextTick() { clock.sleepUntil(scheduler.NextDue()); }
 
+    // While nothing can change without input, the loop waits for input instead of waking for
+    // every tick: up to a quarter of a second (what only the passing of time brings, SDL's own
+    // timed duties say, then comes that late at most), and never past the tick that ends the
+    // run. Then the ticks that fell due meanwhile run back to back.
+    bool RestUntilInput() {
+        if (!MayRest()) return false;
+        quietRound = false;  // woken before the next tick is due, the loop sleeps until it is
+        const int ticks = TicksToRest();
+        if (!platform.WaitForInput(scheduler.NextDue(ticks - 1) - clock.now())) return false;
+        const int due = scheduler.TakeDueTicks(clock.now(), ticks);
+        if (due > 0) RunRound(due, true);
+        return true;
+    }
+
+    bool MayRest() const {
+        return quietRound && options.recorder == nullptr && callbacks.still != nullptr && callbacks.still();
+    }
+
+    int TicksToRest() const {
+        const int quarterSecond = std::max(GameX.TicksPerSecond() / 4, 1);
+        if (options.maxTicks < 0) return quarterSecond;
+        return static_cast<int>(std::min<long>(quarterSecond, options.maxTicks - ticksRun));
+    }
+
     // The frame drawn where it changed; what changed waits to be shown.
     void Compose() {
         GameX.Draw().SetAccepting(true);
@@ -156,6 +187,7 @@ private:
 
     // A recorder has had every tick drawn already.
     void DrawFrame() {
+        quietRound = !GameX.ChangeMarked();
         if (options.recorder == nullptr) Compose();
         if (screenshotWanted) TakeScreenshot();
         platform.Present(GameX.Frame(), unshown);
@@ -185,6 +217,7 @@ private:
     bool quitRequested = false;
     bool screenshotWanted = false;
     bool recordingOver = false;
+    bool quietRound = false;  // the last round marked no change
     std::vector<PixelRect> unshown;  // changed since the last frame shown
 };
 

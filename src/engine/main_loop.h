@@ -40,10 +40,14 @@ struct GameCallbacks {
     void (*init)();
     void (*run)();
     void (*draw)();
+    // Whether a tick without input would change nothing the game shows or does; none: never.
+    bool (*still)() = nullptr;
 };
 
 // Runs GameInit once, then ticks at the engine's rate on a fixed step and draws a frame
 // after each round of ticks (only what changed, see GameEngine::DrawFrame), sleeping until
-// the next tick is due. Ends on the platform's quit request, SIGINT, SIGTERM, SIGHUP, maxTicks
-// or the recorder's end, always by returning. Returns the process exit status.
+// the next tick is due. After a round that changed nothing, while the game is still and no
+// recorder is set, it waits for input instead, up to a quarter of a second, and then runs the
+// ticks that fell due meanwhile. Ends on the platform's quit request, SIGINT, SIGTERM, SIGHUP,
+// maxTicks or the recorder's end, always by returning. Returns the process exit status.
 int RunMainLoop(Platform& platform, const GameCallbacks& callbacks, const LoopOptions& options);

@@ -20,15 +20,16 @@ FixedStepScheduler::Time FixedStepScheduler::DueTime(long long tickIndex) const 
     return origin + Time((tickIndex * kNanosPerSecond + ticksPerSecond - 1) / ticksPerSecond);
 }
 
-int FixedStepScheduler::TakeDueTicks(Time now) {
+int FixedStepScheduler::TakeDueTicks(Time now, int awaited) {
     if (now < NextDue()) return 0;
     const long long lastDueIndex = (now - origin).count() * ticksPerSecond / kNanosPerSecond;
     const long long due = lastDueIndex + 1 - ticksTaken;
-    if (due > maxCatchUpTicks) {
+    const int most = maxCatchUpTicks + std::max(awaited, 0);
+    if (due > most) {
         // Too far behind to catch up: run the bound now and carry on from here.
         origin = now;
         ticksTaken = 1;
-        return maxCatchUpTicks;
+        return most;
     }
     ticksTaken += due;
     return static_cast<int>(due);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <string>
 
@@ -41,4 +42,8 @@ public:
     virtual void SetEscapeQuits(bool) {}
     // Whether ticks wait for the clock (false: back to back, for fast headless runs).
     virtual bool Paced() const { return true; }
+    // Waits until input may have come, the time given has passed or a stop signal came,
+    // whichever is first, and says true. A back end that cannot tell when input comes says
+    // false at once: its input is then looked for in every tick's poll.
+    virtual bool WaitForInput(std::chrono::nanoseconds) { return false; }
 };

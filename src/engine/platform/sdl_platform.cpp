@@ -159,6 +159,17 @@ void SdlPlatform::Poll(long, InputState& input) {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(event, input);
 }
 
+bool SdlPlatform::WaitForInput(std::chrono::nanoseconds timeout) {
+    if (window == nullptr || !inputWatch.CanWait()) return false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    if (!inputWatch.WaitForInput(timeout)) {
+        // The wait stood for the polls that would have pumped meanwhile.
+        SDL_PumpEvents();
+        pollsWithoutPump = 0;
+    }
+    return true;
+}
+
 void SdlPlatform::Handle(const SDL_Event& event, InputState& input) {
     switch (event.type) {
     case SDL_QUIT: quitRequested = true; break;

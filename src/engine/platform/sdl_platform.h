@@ -34,6 +34,8 @@ public:
     void TakeBack(Framebuffer& frame) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
     void SetEscapeQuits(bool quits) override { escapeQuits = quits; }
+    // On X11 only: a poll of the display connection.
+    bool WaitForInput(std::chrono::nanoseconds timeout) override;
 
 private:
     bool Fail(const std::string& what, std::string& error);
