@@ -46,6 +46,19 @@ TEST(FixedStepScheduler, BoundsTheCatchUpAndDropsTheRestOfTheBacklog) {
     EXPECT_EQ(scheduler.TakeDueTicks(Millis(2017)), 1);
 }
 
+// A quarter of a second waited through on purpose runs whole; woken far later than meant (the
+// machine suspended meanwhile), the backlog past both bounds is dropped.
+TEST(FixedStepScheduler, TicksWaitedThroughOnPurposeAreTakenBeyondTheCatchUpBound) {
+    FixedStepScheduler scheduler(60, 5);
+    scheduler.Start(Time(0));
+    ASSERT_EQ(scheduler.TakeDueTicks(Time(0)), 1);
+    EXPECT_EQ(scheduler.NextDue(14), Millis(250));
+    EXPECT_EQ(scheduler.TakeDueTicks(Millis(250), 15), 15);
+    EXPECT_EQ(scheduler.NextDue(), Time(266'666'667));
+    EXPECT_EQ(scheduler.TakeDueTicks(Millis(60'000), 15), 20);
+    EXPECT_EQ(scheduler.NextDue(), Millis(60'000) + Time(16'666'667));
+}
+
 TEST(FixedStepScheduler, ABoundBelowOneStillRunsOneTick) {
     FixedStepScheduler scheduler(60, 0);
     scheduler.Start(Time(0));

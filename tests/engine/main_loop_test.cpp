@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/gamex.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr Color kRed{255, 0, 0};
 
-// The game's three callbacks, counting their calls and running what a test hooks in.
+// The game's callbacks, counting their calls and running what a test hooks in.
 struct Game {
     static inline int inits = 0;
     static inline std::vector<int> ticksBeforeEachFrame;
@@ -28,6 +29,8 @@ struct Game {
     static inline std::function<void()> onTick;
     static inline std::function<void()> onDraw;
     static inline bool changesEveryTick = true;  // marks its picture changed in every tick
+    static inline bool still = false;            // what it answers when asked whether it is still
+    static inline long spaceAt = 0;              // the tick that saw Space pressed
 
     static void Init() {
         ++inits;
@@ -38,6 +41,7 @@ struct Game {
         ++ticks;
         ++ticksSinceFrame;
         if (changesEveryTick) GameX.MarkChanged();
+        if (GameX.KeyPressed(KeyCode::Space)) spaceAt = ticks;
         if (onTick) onTick();
     }
     static void Draw() {
@@ -45,9 +49,11 @@ struct Game {
         ticksSinceFrame = 0;
         if (onDraw) onDraw();
     }
+    static bool Still() { return still; }
 };
 
 constexpr GameCallbacks kCallbacks{Game::Init, Game::Run, Game::Draw};
+constexpr GameCallbacks kStillCallbacks{Game::Init, Game::Run, Game::Draw, Game::Still};
 
 HeadlessPlatform MakePlatform(const std::string& scriptText, bool fast) {
     InputScript script;
@@ -70,6 +76,46 @@ struct FakeClock {
     }
 };
 
+// A back end that can wait for input, on the fake clock: a wait ends when its time has passed
+// or when the key press it is given comes, which the next poll then brings.
+class WaitingPlatform : public HeadlessPlatform {
+public:
+    explicit WaitingPlatform(FakeClock& fakeClock) : HeadlessPlatform({}, false), clock(fakeClock) {}
+
+    bool WaitForInput(std::chrono::nanoseconds timeout) override {
+        waits.push_back(timeout);
+        if (onWait) onWait();
+        const std::chrono::nanoseconds end = clock.now + timeout;
+        clock.now = spaceAt && *spaceAt < end ? std::max(*spaceAt, clock.now) : end;
+        return true;
+    }
+    void Poll(long tick, InputState& input) override {
+        ++polls;
+        HeadlessPlatform::Poll(tick, input);
+        if (spaceAt && clock.now >= *spaceAt) {
+            input.newlyPressed[KeyCode::Space] = true;
+            spaceAt.reset();
+        }
+    }
+
+    // Drawn or not, each round's frame is presented.
+    void Present(Framebuffer& frame, std::span<const PixelRect> changed) override {
+        HeadlessPlatform::Present(frame, changed);
+        ticksBeforeEachRound.push_back(Game::ticks - ticksPresented);
+        ticksPresented = Game::ticks;
+    }
+
+    std::optional<std::chrono::nanoseconds> spaceAt;  // when Space is pressed
+    std::function<void()> onWait;
+    std::vector<std::chrono::nanoseconds> waits;  // the time each wait was given
+    int polls = 0;
+    std::vector<long> ticksBeforeEachRound;
+
+private:
+    FakeClock& clock;
+    long ticksPresented = 0;
+};
+
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,6 +127,8 @@ protected:
         Game::onTick = nullptr;
         Game::onDraw = nullptr;
         Game::changesEveryTick = true;
+        Game::still = false;
+        Game::spaceAt = 0;
         GameX.onScreenshot = nullptr;
         GameX.Frame().color.assign(GameX.Frame().color.size(), 0xFF000000u);
     }
@@ -99,9 +147,9 @@ protected:
         return options;
     }
 
-    int Run(HeadlessPlatform& platform, const LoopOptions& options) {
+    int Run(HeadlessPlatform& platform, const LoopOptions& options, const GameCallbacks& callbacks = kCallbacks) {
         Game::platform = &platform;
-        return RunMainLoop(platform, kCallbacks, options);
+        return RunMainLoop(platform, callbacks, options);
     }
 
     FakeClock clock;
@@ -147,6 +195,63 @@ TEST_F(MainLoopTest, OnlyTicksThatMarkedAChangeOrHadInputAreDrawn) {
     EXPECT_EQ(Run(platform, Options(14)), 0);
     EXPECT_EQ(Game::ticksBeforeEachFrame, (std::vector<int>{1, 2, 2, 2, 1, 2, 2}));
     EXPECT_EQ(platform.FramesPresented(), 14);
+}
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// Nothing changes and the game is still: after the first quiet round the loop waits for input
+// a quarter of a second at a time, then runs the ticks that fell due meanwhile, only the last
+// of them looking for input. The run still ends with its last tick, a second after the first.
+TEST_F(MainLoopTest, AStillGameWaitsForInputAQuarterSecondAtATimeThenRunsTheTicksDue) {
+    WaitingPlatform platform(clock);
+    Game::changesEveryTick = false;
+    Game::still = true;
+    EXPECT_EQ(Run(platform, Options(61), kStillCallbacks), 0);
+    EXPECT_EQ(Game::ticks, 61);
+    EXPECT_EQ(platform.ticksBeforeEachRound, (std::vector<long>{1, 1, 15, 15, 15, 14}));
+    EXPECT_EQ(platform.waits, (std::vector<nanoseconds>{milliseconds(250), milliseconds(250), milliseconds(250),
+                                                         nanoseconds(233'333'333)}));
+    EXPECT_EQ(clock.now, std::chrono::seconds(1));
+    EXPECT_EQ(clock.sleeps, 1);  // until the second tick, the first quiet one
+    EXPECT_EQ(platform.polls, 2 + 4);
+}
+
+// Input that comes during a rest ends it: the ticks due by then run, the last of them taking
+// the input, and the loop sleeps until each tick again. Input that comes before the next tick
+// is due waits for that tick, as without a rest.
+TEST_F(MainLoopTest, InputEndsARestAndIsTakenByTheNextTickThatRuns) {
+    const struct {
+        milliseconds pressedAt;
+        long tickThatSawIt;
+        std::vector<long> ticksBeforeEachRound;
+    } cases[] = {
+        {milliseconds(100), 7, {1, 1, 5, 1, 2}},
+        {milliseconds(20), 3, {1, 1, 1, 1, 6}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        clock = FakeClock{};
+        WaitingPlatform platform(clock);
+        platform.spaceAt = c.pressedAt;
+        Game::changesEveryTick = false;
+        Game::still = true;
+        EXPECT_EQ(Run(platform, Options(10), kStillCallbacks), 0);
+        EXPECT_EQ(Game::spaceAt, c.tickThatSawIt) << c.pressedAt.count();
+        EXPECT_EQ(platform.ticksBeforeEachRound, c.ticksBeforeEachRound) << c.pressedAt.count();
+        EXPECT_EQ(clock.now, milliseconds(150)) << c.pressedAt.count();  // when tick 10 is due
+    }
+}
+
+// A stop signal ends a rest, and none of the ticks that fell due meanwhile runs.
+TEST_F(MainLoopTest, AStopSignalDuringARestEndsTheRunWithoutTheTicksDue) {
+    WaitingPlatform platform(clock);
+    platform.onWait = [] { std::raise(SIGTERM); };
+    Game::changesEveryTick = false;
+    Game::still = true;
+    EXPECT_EQ(Run(platform, Options(100), kStillCallbacks), 0);
+    EXPECT_EQ(Game::ticks, 2);
+    EXPECT_EQ(platform.waits.size(), 1u);
 }
 
 TEST_F(MainLoopTest, FailedStartReportsAndRunsNoTick) {
@@ -272,6 +377,41 @@ TEST_F(MainLoopTest, ARecorderLearnsWhetherTheRunWasStopped) {
         EXPECT_EQ(Game::ticks, c.ticks) << c.script;
         EXPECT_EQ(recorder.framesOfTicks, TicksFromOneTo(c.ticks)) << c.script;
         EXPECT_EQ(recorder.finishes, std::vector<bool>{c.stopped}) << c.script;
+    }
+}
+
+// The loop waits for input only after a round that changed nothing, while the game says it is
+// still and no recorder takes the frames, on a back end that can wait; else it sleeps until
+// each tick is due, as before.
+TEST_F(MainLoopTest, WithoutAllThatMayRestEachTickIsSleptFor) {
+    const struct {
+        const char* what;
+        bool still;
+        bool changesEveryTick;
+        bool saysWhetherStill;
+        bool recorded;
+        bool backEndWaits;
+    } cases[] = {
+        {"a game that is not still", false, false, true, false, true},
+        {"a game that does not say", true, false, false, false, true},
+        {"a change in every tick", true, true, true, false, true},
+        {"a recorder", true, false, true, true, true},
+        {"a back end that cannot wait", true, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        clock = FakeClock{};
+        WaitingPlatform waiting(clock);
+        HeadlessPlatform plain = MakePlatform("", false);
+        Game::still = c.still;
+        Game::changesEveryTick = c.changesEveryTick;
+        NotingRecorder recorder;
+        LoopOptions options = Options(61);
+        if (c.recorded) options.recorder = &recorder;
+        EXPECT_EQ(Run(c.backEndWaits ? waiting : plain, options, c.saysWhetherStill ? kStillCallbacks : kCallbacks), 0);
+        EXPECT_EQ(Game::ticks, 61) << c.what;
+        EXPECT_EQ(clock.sleeps, 60) << c.what;
+        EXPECT_TRUE(waiting.waits.empty()) << c.what;
     }
 }
 
