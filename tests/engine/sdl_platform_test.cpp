@@ -198,6 +198,9 @@ TEST(SdlPlatformPresent, DrawsInTheWindowSurfaceWhileShownUnscaledAndGoesHomeWhe
     EXPECT_EQ(frame.color[0], 0xFF102030u);
 }
 
+// Off X11 the back end cannot tell when input comes: the loop then looks for it every tick.
+TEST_F(SdlPlatformTest, CannotWaitForInputOffX11) { EXPECT_FALSE(platform.WaitForInput(std::chrono::seconds(60))); }
+
 TEST_F(SdlPlatformTest, AKeyCountsOnceInThePollAfterItWentDown) {
     Push(KeyDown(SDL_SCANCODE_GRAVE));
     Push(KeyDown(SDL_SCANCODE_0));
