@@ -154,9 +154,9 @@ private:
     void WaitForNextTick() { clock.sleepUntil(scheduler.NextDue()); }
 
     // While nothing can change without input, the loop waits for input instead of waking for
-    // every tick: up to a quarter of a second (what only the passing of time brings, SDL's own
-    // timed duties say, then comes that late at most), and never past the tick that ends the
-    // run. Then the ticks that fell due meanwhile run back to back.
+    // every tick: up to a quarter of a second, so that what only time brings (SDL's own timed
+    // duties, say) comes that late at most, and never past the tick that ends the run. Then
+    // the ticks that fell due meanwhile run back to back.
     bool RestUntilInput() {
         if (!MayRest()) return false;
         quietRound = false;  // woken before the next tick is due, the loop sleeps until it is
