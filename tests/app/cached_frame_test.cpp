@@ -26,6 +26,7 @@
 #include "support/draw_capture.h"
 #include "support/loaded_font.h"
 #include "support/process.h"
+#include "support/program_tick.h"
 #include "ui/graph.h"
 
 namespace {
@@ -124,36 +125,6 @@ protected:
         return {};
     }
 };
-
-// A tick as the main loop runs it: the poll's input, marked, then the tick; the input stays
-// for the frame drawn after it.
-void RunTick(const InputState& input) {
-    GameX.Input() = input;
-    GameX.MarkInputChanges();
-    GameRun();
-}
-
-// The pointer and the buttons where the last poll left them, nothing pressed or moved.
-InputState Still() {
-    InputState still;
-    still.mouseX = GameX.MouseX();
-    still.mouseY = GameX.MouseY();
-    still.buttonDown = GameX.Input().buttonDown;
-    return still;
-}
-
-InputState Pressing(int key) {
-    InputState input = Still();
-    input.newlyPressed[key] = true;
-    return input;
-}
-
-InputState PointerAt(int x, int y) {
-    InputState input;
-    input.mouseX = x;
-    input.mouseY = y;
-    return input;
-}
 
 // A random run: a replay of random frames that is sought, paused and sped up, then ended for
 // the last ticks, which run live; `check` after every tick.

@@ -19,43 +19,15 @@
 #include "recording/recording.h"
 #include "sensor/frame_silence.h"
 #include "support/process.h"
+#include "support/program_tick.h"
 #include "support/sensor_line.h"
 #include "ui/graph.h"
 
 namespace {
 
-// A tick as the main loop runs it; the input stays, as for the frame drawn after it.
-void TickWith(const InputState& input) {
-    GameX.Input() = input;
-    GameX.MarkInputChanges();
-    GameRun();
-}
-
-// No input: the pointer and the buttons where the last poll left them.
-InputState Resting() {
-    InputState resting;
-    resting.mouseX = GameX.MouseX();
-    resting.mouseY = GameX.MouseY();
-    resting.buttonDown = GameX.Input().buttonDown;
-    return resting;
-}
-
-InputState PointerAt(int x, int y) {
-    InputState input = Resting();
-    input.mouseX = x;
-    input.mouseY = y;
-    return input;
-}
-
-InputState Pressing(int key) {
-    InputState input = Resting();
-    input.newlyPressed[key] = true;
-    return input;
-}
-
 // What a tick of the program does besides the change made just before it, as the change is
 // made in a tick of its own in the program (a click, a key, the port list).
-void Settle() { TickWith(Resting()); }
+void Settle() { RunTick(Still()); }
 
 void NoDrawing() {}
 
@@ -89,7 +61,7 @@ protected:
     void CheckedTick() {
         GameX.DrawFrame(NoDrawing);
         const bool still = GameStill();
-        TickWith(Resting());
+        RunTick(Still());
         stillTicks += still ? 1 : 0;
         ASSERT_FALSE(still && GameX.ChangeMarked()) << "tick " << tickNumber << ", while " << now;
     }
@@ -104,14 +76,14 @@ protected:
         std::uniform_int_distribution<std::size_t> key(0, std::size(kKeys) - 1);
         std::uniform_int_distribution<int> x(0, 1279);
         std::uniform_int_distribution<int> y(0, 700);
-        TickWith(random() % 2 == 0 ? Pressing(kKeys[key(random)]) : PointerAt(x(random), y(random)));
+        RunTick(random() % 2 == 0 ? Pressing(kKeys[key(random)]) : PointerAt(x(random), y(random)));
     }
 
     std::vector<Stir> Stirs() {
         const auto onGraph = [] {
-            if (graphsHidden) TickWith(Pressing(KeyCode::Digit0));
-            if (!avgAccXGraph->enabled) TickWith(Pressing(KeyCode::Digit1));
-            TickWith(PointerAt(avgAccXGraph->innerLeft + 20, avgAccXGraph->innerTop + 20));
+            if (graphsHidden) RunTick(Pressing(KeyCode::Digit0));
+            if (!avgAccXGraph->enabled) RunTick(Pressing(KeyCode::Digit1));
+            RunTick(PointerAt(avgAccXGraph->innerLeft + 20, avgAccXGraph->innerTop + 20));
         };
         const auto endReplay = [] {
             if (recordingState == RecordingState::Replaying) EndReplay();
@@ -138,7 +110,7 @@ protected:
              [] {}, 1},
             {"a notice that fades", [] { notices.Flash("still: a notice that fades"); Settle(); }, [] {},
              Notices::kFlashTicks + 1},
-            {"the pointer on a shown graph", onGraph, [] { TickWith(PointerAt(300, 300)); }, 3},
+            {"the pointer on a shown graph", onGraph, [] { RunTick(PointerAt(300, 300)); }, 3},
         };
     }
 

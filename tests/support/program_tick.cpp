@@ -27,6 +27,33 @@ InputState LeftButton(bool down, int x, int y) {
     return input;
 }
 
+void RunTick(const InputState& input) {
+    GameX.Input() = input;
+    GameX.MarkInputChanges();
+    GameRun();
+}
+
+InputState Still() {
+    InputState still;
+    still.mouseX = GameX.MouseX();
+    still.mouseY = GameX.MouseY();
+    still.buttonDown = GameX.Input().buttonDown;
+    return still;
+}
+
+InputState Pressing(int key) {
+    InputState input = Still();
+    input.newlyPressed[key] = true;
+    return input;
+}
+
+InputState PointerAt(int x, int y) {
+    InputState input;
+    input.mouseX = x;
+    input.mouseY = y;
+    return input;
+}
+
 std::vector<std::string> ConsoleLines() {
     std::fflush(nullptr);
     return ReadLines("consoleLog.txt");
