@@ -1,15 +1,18 @@
 // The window back end's wait for input on a real X server (a private Xvfb), in process: it
 // ends when the server sends the window an event, after its time when none comes, and at once
 // for a stop signal. The pointer is moved over the window, centred on the screen, by xdotool.
+// Then the program itself, resting in its window with nothing to do.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "desktop/desktop_fixture.h"
 #include "desktop/x_session.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/platform/sdl_platform.h"
@@ -123,6 +126,24 @@ TEST_F(InputWait, TheWindowWaitsUntilItHasInputAndThePollAfterTheWaitTakesIt) {
     // The window is half the drawing size: a pixel of it is two of the drawing.
     EXPECT_EQ(input.mouseX, Framebuffer::kWidth / 2 + 40);
     EXPECT_EQ(input.mouseY, Framebuffer::kHeight / 2 + 20);
+}
+
+using StillWindow = DesktopTest;
+
+// Without a port nothing changes until input comes, and the loop waits for it: a key is still
+// answered, and closing the window still ends the program.
+TEST_F(StillWindow, AnswersAKeyAndItsClosingWhileItRests) {
+    WindowRunOptions options = WithoutSensor();
+    options.arguments = {"--port", "none"};
+    ASSERT_TRUE(Start(options));
+    ASSERT_TRUE(AwaitSteadyScreen("the window at rest"));
+    App().Key("grave");
+    ASSERT_TRUE(AwaitScreen([](const Screenshot& shot) { return ShowsColour(shot, layout::kConsoleOnly, layout::kConsoleOverView); },
+                            "the console's background " + ColorText(layout::kConsoleOverView)));
+    ASSERT_TRUE(App().Session().RequestClose(App().Window()));
+    const std::optional<int> exitStatus = App().WaitForProgramExit(10.0);
+    ASSERT_TRUE(exitStatus.has_value()) << "still running; the program said: " << App().ProgramOutput();
+    EXPECT_EQ(*exitStatus, 0) << App().ProgramOutput();
 }
 
 }  // namespace
