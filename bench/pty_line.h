@@ -4,6 +4,7 @@
 // bytes the simulated sensor would send down it.
 
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,12 +53,13 @@ public:
         return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-    // Writes the bytes and waits until the program's reader thread has taken them off the
-    // line into its queue (which the caller has left empty); false after a second.
+    // Writes the bytes and waits until the program's next read finds them: waiting on the
+    // line, or in the reader's queue (both of which the caller has left empty); false after
+    // a second.
     bool Deliver(const std::vector<std::uint8_t>& bytes) const {
         if (!Write(bytes)) return false;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (serialReader.Queued() < bytes.size()) {
+        while (Readable() < bytes.size()) {
             if (std::chrono::steady_clock::now() > giveUp) return false;
             std::this_thread::yield();
         }
@@ -65,6 +67,14 @@ public:
     }
 
 private:
+    // The queue first: bytes the reader moves meanwhile are then counted in neither, never twice.
+    std::size_t Readable() const {
+        const std::size_t queued = serialReader.Queued();
+        int waiting = 0;
+        if (ioctl(slave, FIONREAD, &waiting) != 0) waiting = 0;
+        return queued + static_cast<std::size_t>(waiting);
+    }
+
     int master = -1;
     int slave = -1;
     std::string slavePath;

@@ -2,7 +2,7 @@
 // with SYNC (and the start of a 29th, which the next tick's SYNC drops), each printed on the
 // console, run through the arm model and the figure and pushed into the twelve shown graphs.
 // The bytes come through a real pseudo-terminal that the program opened as its sensor port;
-// they are written, and awaited in the reader's queue, with the clock stopped. Goal: at most 100 microseconds.
+// they are written, and awaited where the tick reads them, with the clock stopped. Goal: at most 100 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

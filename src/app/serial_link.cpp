@@ -164,6 +164,8 @@ void ReadSensorBytes() {
 
 void HoldSensorBytes() { serialReader.Hold(true); }
 
+void ReadSensorLineWhileTheTickWaits() { serialReader.TickWillWait(); }
+
 void WatchSensorFrames() {
     const std::uint64_t frames = liveFrameNumber - liveFramesSeen;
     liveFramesSeen = liveFrameNumber;

@@ -23,6 +23,9 @@ bool NoPortAskedFor();
 void ReadSensorBytes();
 // For the ticks that do not read the port (a replay): only the newest bytes wait meanwhile.
 void HoldSensorBytes();
+// Before the tick waits for as long as the user takes (a file dialog): the line is read
+// meanwhile from the start, however fast it brings bytes.
+void ReadSensorLineWhileTheTickWaits();
 // After the tick's decoding: a working port that has brought no frame for 3 s is reported once,
 // and the report ends when frames come.
 void WatchSensorFrames();

@@ -9,6 +9,7 @@
 #include "app/app_options.h"
 #include "app/app_state.h"
 #include "app/path_text.h"
+#include "app/serial_link.h"
 #include "console.h"
 #include "engine/files/file_facts.h"
 #include "engine/platform/platform.h"
@@ -38,8 +39,9 @@ void Report(const std::string& text) {
 bool AskForPath(DialogKind kind) {
     if (fileDialog.owner == nullptr) return false;
     // The dialog holds the tick for as long as the user takes: what the tick has so far goes
-    // out first.
+    // out first, and the line is read meanwhile.
     FlushTickOutput();
+    ReadSensorLineWhileTheTickWaits();
     const DialogAnswer answer = fileDialog.owner->AskPath(kind, fileDialog.fileName);
     if (!answer.error.empty()) {
         debugConsole->PrintLine("%s", answer.error.c_str());

@@ -1,7 +1,10 @@
 #include "sensor/serial_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "sensor/serial_port.h"
@@ -9,6 +12,8 @@
 #include "support/pseudo_terminal.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::vector<std::uint8_t> Pattern(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
@@ -46,6 +51,15 @@ protected:
         return taken;
     }
     Taken Read() { return Read(reader); }
+
+    // What the tick reads until a read brings nothing.
+    std::vector<std::uint8_t> ReadAll(SerialReader& which) {
+        std::vector<std::uint8_t> received;
+        for (Taken taken = Read(which); !taken.bytes.empty(); taken = Read(which)) {
+            received.insert(received.end(), taken.bytes.begin(), taken.bytes.end());
+        }
+        return received;
+    }
 
     PseudoTerminal pty;
     SerialPort port;
@@ -119,6 +133,85 @@ TEST_F(SerialReaderOnPty, WhileHeldKeepsOnlyTheNewestBytes) {
     EXPECT_EQ(taken.bytes, std::vector<std::uint8_t>(sent.end() - 10, sent.end()));
     EXPECT_EQ(taken.lost, 0u) << "what a hold drops is no loss to tell";
     EXPECT_TRUE(Read(keepingTen).bytes.empty());
+}
+
+// A tick that reads finds the bytes waiting on the line: the thread, which would wake for
+// every few bytes, sleeps meanwhile.
+TEST_F(SerialReaderOnPty, LeavesTheLineToATickThatReads) {
+    SerialReader patient(SerialReader::kCapacity, SerialReader::kKeptWhileHeld, 10s);
+    StartWith({}, patient);
+    pty.Send({1, 2, 3});
+    ASSERT_TRUE(pty.AwaitWaiting(3)) << "the thread took the bytes off the line";
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(patient.Queued(), 0u);
+    EXPECT_EQ(Read(patient).bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// Once the tick has not read for the gap, or at once when it is held or says it will wait,
+// the thread takes the bytes off the line as they come; the tick then finds them queued, in
+// order.
+TEST_F(SerialReaderOnPty, TakesTheLineOverFromATickThatStopsReadingIsHeldOrWillWait) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds gap;
+        void (*tell)(SerialReader&);
+    };
+    const Case cases[] = {
+        {"stopped reading", 50ms, [](SerialReader&) {}},
+        {"held", 10s, [](SerialReader& which) { which.Hold(true); }},
+        {"will wait", 10s, [](SerialReader& which) { which.TickWillWait(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialReader taking(SerialReader::kCapacity, SerialReader::kKeptWhileHeld, c.gap);
+        StartWith({}, taking);
+        std::this_thread::sleep_for(20ms);  // the thread has gone to sleep, as between ticks
+        c.tell(taking);
+        const std::vector<std::uint8_t> sent = Pattern(600);
+        pty.Send(sent);
+        ASSERT_TRUE(WaitUntil([&] { return taking.TakenOffTheLine() == sent.size(); }, 5.0))
+            << "the thread took " << taking.TakenOffTheLine() << " of " << sent.size() << " bytes";
+        taking.Hold(false);
+        EXPECT_EQ(ReadAll(taking), sent);
+    }
+}
+
+// After a long wait the queue holds more than a tick takes; while the ticks work it off, the
+// bytes that go on arriving are taken off the line too, so that the driver's buffer never fills.
+TEST_F(SerialReaderOnPty, TicksWorkingOffALongQueueStillEmptyTheLine) {
+    StartWith(Pattern(1000));
+    pty.Send({1, 2, 3});
+    ASSERT_TRUE(pty.AwaitWaiting(3) || reader.Queued() == 1003);
+    EXPECT_EQ(Read().bytes.size(), 255u);
+    int waiting = -1;
+    ASSERT_EQ(ioctl(pty.SlaveFd(), FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(reader.Queued(), 1003u - 255u);
+}
+
+// Bytes keep coming while the tick reads at once at times and pauses past the gap at others,
+// so the line changes hands between the tick and the thread again and again: every byte
+// comes through once, in order.
+TEST_F(SerialReaderOnPty, KeepsTheOrderOfTheBytesAcrossHandOvers) {
+    SerialReader quick(SerialReader::kCapacity, SerialReader::kKeptWhileHeld, 2ms);
+    StartWith({}, quick);
+    constexpr std::size_t kPiece = 50;
+    const std::vector<std::uint8_t> sent = Pattern(40 * kPiece);
+    std::vector<std::uint8_t> received;
+    for (std::size_t at = 0; at < sent.size(); at += kPiece) {
+        pty.Send({sent.begin() + static_cast<std::ptrdiff_t>(at), sent.begin() + static_cast<std::ptrdiff_t>(at + kPiece)});
+        if (at % (3 * kPiece) == 0) std::this_thread::sleep_for(5ms);
+        const Taken taken = Read(quick);
+        received.insert(received.end(), taken.bytes.begin(), taken.bytes.end());
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Taken taken = Read(quick);
+            received.insert(received.end(), taken.bytes.begin(), taken.bytes.end());
+            return received.size() >= sent.size();
+        },
+        5.0));
+    EXPECT_EQ(received, sent);
 }
 
 TEST_F(SerialReaderOnPty, StoppedItLeavesTheLineToThePort) {
