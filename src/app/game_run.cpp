@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "app/app_state.h"
 #include "app/callbacks.h"
 #include "app/frame_step.h"
@@ -22,6 +20,7 @@
 #include "recording/session_marks.h"
 #include "ui/button.h"
 #include "ui/graph.h"
+#include "ui/number_text.h"
 
 namespace {
 
@@ -29,22 +28,14 @@ constexpr std::array<int, 12> kGraphKeys = {
     KeyCode::Digit1, KeyCode::Digit2, KeyCode::Digit3, KeyCode::Q, KeyCode::W, KeyCode::E,
     KeyCode::A,      KeyCode::S,      KeyCode::D,      KeyCode::Z, KeyCode::X, KeyCode::C};
 
-// The frame line, "%f, %f, %f, %f, %f, %f" of the six channels. to_chars writes exactly what
-// "%f" writes and is several times faster, and a busy tick prints up to 28 of these lines.
+// The frame line, "%f, %f, %f, %f, %f, %f" of the six channels; a busy tick prints up to 28.
 void PrintFrameLine(const SensorFrame& frame) {
     const float channels[6] = {frame.accel1.x, frame.accel1.y, frame.accel1.z,
                                frame.accel2.x, frame.accel2.y, frame.accel2.z};
     char text[6 * 64];
-    char* end = text;
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0) {
-            *end++ = ',';
-            *end++ = ' ';
-        }
-        end = std::to_chars(end, text + sizeof(text) - 1, double{channels[i]},
-                            std::chars_format::fixed, 6).ptr;
-    }
-    debugConsole->PrintData(std::string_view(text, static_cast<std::size_t>(end - text)));
+    NumberText line(text, sizeof(text));
+    for (int i = 0; i < 6; ++i) line.Add(i > 0 ? ", " : "").Fixed(double{channels[i]}, 6);
+    debugConsole->PrintData(line.View());
 }
 
 void HandleFrame() {

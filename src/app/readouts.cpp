@@ -1,11 +1,11 @@
 #include "app/readouts.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "engine/gamex.h"
 #include "model/lower_arm.h"
+#include "ui/number_text.h"
 
 namespace {
 
@@ -61,14 +61,21 @@ const NumberLines& LinesOf(const ArmNumbers& arm) {
     if (kept.formatted && std::memcmp(&kept.numbers, &arm, sizeof(arm)) == 0) return kept;
     kept.numbers = arm;
     kept.formatted = true;
-    std::snprintf(kept.text[0], sizeof(kept.text[0]), "x:%5.3f, y:%5.3f, z:%5.3f", double{arm.position.x},
-                  double{arm.position.y}, double{arm.position.z});
-    std::snprintf(kept.text[1], sizeof(kept.text[1]), "vx:%5.3f, vy:%5.3f, vz:%5.3f", double{arm.velocity.x},
-                  double{arm.velocity.y}, double{arm.velocity.z});
-    std::snprintf(kept.text[2], sizeof(kept.text[2]), "ax:%5.3f, ay:%5.3f, az:%5.3f", double{arm.avgAccX},
-                  double{arm.acceleration.y}, double{arm.acceleration.z});
-    std::snprintf(kept.text[3], sizeof(kept.text[3]), "phi:%5.3f, psi:%5.3f , theta:%5.3f", double{arm.phi},
-                  double{arm.psi}, double{arm.theta});
+    // Each line's names and numbers, written as "x:%5.3f, y:%5.3f, z:%5.3f" writes them.
+    struct Line {
+        const char* names[3];
+        float values[3];
+    };
+    const Line lines[4] = {
+        {{"x:", ", y:", ", z:"}, {arm.position.x, arm.position.y, arm.position.z}},
+        {{"vx:", ", vy:", ", vz:"}, {arm.velocity.x, arm.velocity.y, arm.velocity.z}},
+        {{"ax:", ", ay:", ", az:"}, {arm.avgAccX, arm.acceleration.y, arm.acceleration.z}},
+        {{"phi:", ", psi:", " , theta:"}, {arm.phi, arm.psi, arm.theta}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        NumberText written(kept.text[i], sizeof(kept.text[i]));
+        for (int j = 0; j < 3; ++j) written.Add(lines[i].names[j]).Fixed(double{lines[i].values[j]}, 3, 5);
+    }
     return kept;
 }
 

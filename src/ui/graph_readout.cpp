@@ -1,10 +1,9 @@
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "engine/color.h"
 #include "engine/gamex.h"
 #include "ui/graph.h"
+#include "ui/number_text.h"
 #include "ui/overlay_color.h"
 
 namespace {
@@ -40,9 +39,9 @@ void Graph::DrawReadout(int pointerX, int pointerY) const {
     const double age = static_cast<double>(clock - pushTicks[slot]) / kTicksPerSecond;
     char value[32];
     char ago[48];
-    std::snprintf(value, sizeof(value), "%.6g", static_cast<double>(values[slot]));
-    std::snprintf(ago, sizeof(ago), "%.2f s ago", age);
-    const int width = static_cast<int>(std::max(std::strlen(value), std::strlen(ago))) * kCharWidth;
+    const std::string_view valueText = NumberText(value, sizeof(value)).General(double{values[slot]}, 6).View();
+    const std::string_view agoText = NumberText(ago, sizeof(ago)).Fixed(age, 2).Add(" s ago").View();
+    const int width = static_cast<int>(std::max(valueText.size(), agoText.size())) * kCharWidth;
     const int left = ReadoutLeft(pointerX, width);
     const int top = innerTop + kTextTop;
     Renderer& draw = GameX.Draw();
