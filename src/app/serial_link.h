@@ -4,8 +4,9 @@
 
 #include "sensor/port_list.h"
 
-// The tick's live input: opening the sensor port at start-up and one read per tick. The
-// bytes come off the line on a reader thread as they arrive and wait in its queue.
+// The tick's live input: opening the sensor port at start-up and one read per tick. The tick
+// reads the line itself; whenever the ticks do not (a dialog, a replay), a reader thread takes
+// the bytes off it as they arrive, and they wait in its queue.
 // "auto" names the one USB serial adapter among `ports`; a port that will not open is
 // explained in words on the console and on standard error.
 void OpenSensorPort(const std::string& portName, const PortLister& ports = ListMachinePorts);
