@@ -39,6 +39,8 @@ void Renderer::SetRecorder(DrawRecorder* drawRecorder) { recorder = drawRecorder
 
 void Renderer::SetAccepting(bool accept) { accepting = accept; }
 
+void Renderer::SetDrawAreas(std::span<const PixelRect> areas) { drawAreas.assign(areas.begin(), areas.end()); }
+
 void Renderer::SetSignature(FrameSignature* frameSignature, bool drawToo) {
     signature = frameSignature;
     signDrawsToo = drawToo;
@@ -86,8 +88,10 @@ void Renderer::ClearView() {
     if (Signed(ViewInFrame(), CallHash(Kind(DrawCall::Kind::ClearView)))) return;
     Record(DrawCall::Kind::ClearView);
     // A clear resets the view whatever effect was asked for.
-    FillRect2D(Target2D(), view, Color{}.Packed(), false);
-    ResetDepthIn(view.Intersect(Limit()));
+    InEachArea(ViewInFrame(), [this] {
+        FillRect2D(Target2D(), view, Color{}.Packed(), false);
+        ResetDepthIn(view.Intersect(Limit()));
+    });
     EndOperation();
 }
 
@@ -107,7 +111,7 @@ void Renderer::FillView(Color color) {
     if (!accepting) return;
     if (Signed(ViewInFrame(), CallHash(Kind(DrawCall::Kind::FillView)).Add(color.Packed()))) return;
     Note(Record(DrawCall::Kind::FillView), color, view.left, view.top, view.right, view.bottom);
-    FillRect2D(Target2D(), view, color.Packed(), ghost);
+    InEachArea(ViewInFrame(), [this, color] { FillRect2D(Target2D(), view, color.Packed(), ghost); });
     EndOperation();
 }
 
@@ -115,7 +119,7 @@ void Renderer::FillView(Color color) {
 void Renderer::BeginScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::BeginScene);
-    if (!SigningOnly()) ResetDepthIn(Limit());
+    if (!SigningOnly()) InEachArea(FrameRect(), [this] { ResetDepthIn(Limit()); });
     inScene = true;
 }
 
@@ -128,9 +132,10 @@ void Renderer::EndScene() {
 void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     if (!accepting) return;
     const CallHash call = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(PixelRect{x1, y1, x2, y2});
-    if (Signed(LineBox(x1, y1, x2, y2).Intersect(ViewInFrame()), call)) return;
+    const PixelRect reach = LineBox(x1, y1, x2, y2).Intersect(ViewInFrame());
+    if (Signed(reach, call)) return;
     Note(Record(DrawCall::Kind::Line), color, x1, y1, x2, y2);
-    DrawLine2D(Target2D(), x1, y1, x2, y2, color.Packed(), ghost);
+    InEachArea(reach, [&] { DrawLine2D(Target2D(), x1, y1, x2, y2, color.Packed(), ghost); });
     EndOperation();
 }
 
@@ -154,13 +159,21 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
         }
     }
     EndOperation();
-    // A segment paints only its own two columns: those outside the clip's are not stepped.
+    InEachArea(ViewInFrame(), [&] { DrawStripInArea(color, left, rows, firstGhost); });
+}
+
+// A segment paints only its own two columns and the rows between its ends: those outside the
+// clip's are not stepped.
+void Renderer::DrawStripInArea(Color color, int left, std::span<const std::int32_t> rows, bool firstGhost) const {
     const RasterTarget raster = Target2D();
     const auto segments = static_cast<long long>(rows.size()) - 1;
     const long long fromLeft = static_cast<long long>(raster.clip.left) - left;
     const auto first = static_cast<std::size_t>(std::clamp(fromLeft - 1, 0LL, segments));
     const auto end = static_cast<std::size_t>(std::clamp(fromLeft + raster.clip.right - raster.clip.left, 0LL, segments));
     for (std::size_t i = first; i < end; ++i) {
+        if (std::max(rows[i], rows[i + 1]) < raster.clip.top || std::min(rows[i], rows[i + 1]) >= raster.clip.bottom) {
+            continue;
+        }
         const int x = left + static_cast<int>(i);
         DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), i == 0 && firstGhost);
     }
@@ -184,11 +197,10 @@ void Renderer::SignLineStrip(Color color, int left, std::span<const std::int32_t
 void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {
     if (!accepting) return;
     const PixelRect rect{left, top, right, bottom};
-    if (Signed(rect.Intersect(ViewInFrame()), CallHash(Kind(DrawCall::Kind::FillRect)).Add(color.Packed()).Add(rect))) {
-        return;
-    }
+    const PixelRect reach = rect.Intersect(ViewInFrame());
+    if (Signed(reach, CallHash(Kind(DrawCall::Kind::FillRect)).Add(color.Packed()).Add(rect))) return;
     Note(Record(DrawCall::Kind::FillRect), color, left, top, right, bottom);
-    FillRect2D(Target2D(), rect, color.Packed(), ghost);
+    InEachArea(reach, [&] { FillRect2D(Target2D(), rect, color.Packed(), ghost); });
     EndOperation();
 }
 
@@ -213,9 +225,10 @@ PixelRect Renderer::TextReach(int left, int top, std::string_view text) const {
 
 void Renderer::DrawText(int left, int top, std::string_view text, Color color) {
     if (!accepting) return;
-    if (Signed(TextReach(left, top, text), TextCall(left, top, text, color))) return;
+    const PixelRect reach = TextReach(left, top, text);
+    if (Signed(reach, TextCall(left, top, text, color))) return;
     RecordText(left, top, text, color);
-    if (CanUseFont()) font->Draw(target, Limit(), left, top, text, color);
+    if (CanUseFont()) InEachArea(reach, [&] { font->Draw(target, Limit(), left, top, text, color); });
     EndOperation();
 }
 
@@ -250,8 +263,13 @@ void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string
     for (std::size_t i = 0; i < lines.size(); ++i) {
         RecordText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
     }
-    ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), cache.LinesFor(*font, lines),
-                     cache.Tables());
+    // The text is not held to the view, nor to the panel.
+    PixelRect reach = rect.Intersect(ViewInFrame());
+    for (std::size_t i = 0; i < lines.size(); ++i) reach = reach.Bound(TextReach(panel.textLeft, panel.LineTop(i), lines[i]));
+    const std::span<PanelLine* const> panelLines = cache.LinesFor(*font, lines);
+    InEachArea(reach, [&] {
+        ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), panelLines, cache.Tables());
+    });
 }
 
 void Renderer::SetDrawSize(float size) {

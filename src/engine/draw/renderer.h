@@ -43,10 +43,13 @@ public:
     // are the same either way.
     void SetCaching(bool on) { caching = on; }
     bool Caching() const { return caching; }
-    // Every call, text too, changes only pixels inside this rectangle; the whole framebuffer
-    // until set, and again after ResetDrawArea.
-    void SetDrawArea(const PixelRect& area) { drawArea = area; }
-    void ResetDrawArea() { drawArea = kEverywhere; }
+    // Every call, text too, changes only pixels inside these rectangles, each drawn as though
+    // it were the only one; the whole framebuffer until set, and again after ResetDrawArea. They
+    // must not overlap: a pixel in two of them would be drawn twice, and a ghost effect blended
+    // twice.
+    void SetDrawAreas(std::span<const PixelRect> areas);
+    void SetDrawArea(const PixelRect& area) { SetDrawAreas({&area, 1}); }
+    void ResetDrawArea() { SetDrawArea(kEverywhere); }
     // While a signature is set, each call folds what decides its pixels into the tiles it may
     // change, and is drawn as well only when `drawToo`. The folds do not depend on the draw
     // area, the caching or the recorder. Null ends the signing.
@@ -102,12 +105,23 @@ private:
     bool Signed(const PixelRect& reach, CallHash call);
     void Fold(const PixelRect& reach, CallHash call);
     void SignLineStrip(Color color, int left, std::span<const std::int32_t> rows);
+    void DrawStripInArea(Color color, int left, std::span<const std::int32_t> rows, bool firstGhost) const;
     bool SigningOnly() const { return signature != nullptr && !signDrawsToo; }
     CallHash TextCall(int left, int top, std::string_view text, Color color) const;
     PixelRect TextReach(int left, int top, std::string_view text) const;
     CallHash QuadCallHash(const QuadCall& quad) const;
     void FoldQuads(const std::vector<QuadCall>& quads);
-    // The part of the framebuffer that drawing may change, and that part of the view.
+    // Runs `draw` once for each draw area that `reach` meets, that area the one being drawn.
+    template <class Draw>
+    void InEachArea(const PixelRect& reach, Draw draw) {
+        for (const PixelRect& area : drawAreas) {
+            if (area.Intersect(reach).IsEmpty()) continue;
+            drawArea = area;
+            draw();
+        }
+        drawArea = kEverywhere;
+    }
+    // The part of the framebuffer that drawing may change now, and that part of the view.
     PixelRect Limit() const { return FrameRect().Intersect(drawArea); }
     PixelRect ViewInFrame() const { return view.Intersect(FrameRect()); }
     // Where the camera's drawing lands, whatever the draw area.
@@ -123,7 +137,7 @@ private:
     void ResetDepthIn(const PixelRect& area);
     Paint ImagePaint(const Image& image) const;
     void RecordQuad(const QuadCall& quad);
-    PixelRect PaintQuad(const RasterTarget& raster, const QuadCall& quad) const;
+    PixelRect PaintQuad(const RasterTarget& raster, std::span<const PixelRect> areas, const QuadCall& quad) const;
     bool CanLayer(const std::vector<QuadCall>& quads) const;
     void BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& clip, QuadLayer& layer);
 
@@ -134,7 +148,8 @@ private:
     bool accepting = true;
     bool caching = true;
     bool inScene = false;
-    PixelRect drawArea = kEverywhere;
+    std::vector<PixelRect> drawAreas{kEverywhere};
+    PixelRect drawArea = kEverywhere;  // the one being drawn
     FrameSignature* signature = nullptr;
     bool signDrawsToo = false;
     DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far

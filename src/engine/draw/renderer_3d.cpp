@@ -28,11 +28,11 @@ ImageCorners MapImage(const Image& image, const Vector3 (&view)[4]) {
 
 // Triangles (p0, p1, p2) and (p2, p1, p3): both clockwise when the image is seen unmirrored.
 // Returns a rectangle holding every pixel that may have changed.
-PixelRect DrawCorners(const RasterTarget& target, const Camera& camera, const ImageCorners& quad,
-                      const Paint& paint, Facing facing) {
+PixelRect DrawCorners(const RasterTarget& target, std::span<const PixelRect> areas, const Camera& camera,
+                      const ImageCorners& quad, const Paint& paint, Facing facing) {
     const ViewVertex* c = quad.corner;
-    const PixelRect first = DrawViewTriangle(target, camera, c[0], c[1], c[2], paint, facing);
-    return first.Bound(DrawViewTriangle(target, camera, c[2], c[1], c[3], paint, facing));
+    const PixelRect first = DrawViewTriangle(target, areas, camera, c[0], c[1], c[2], paint, facing);
+    return first.Bound(DrawViewTriangle(target, areas, camera, c[2], c[1], c[3], paint, facing));
 }
 
 bool IsUsableSize(float size) { return std::isfinite(size) && size > 0.0f; }
@@ -97,11 +97,12 @@ void Renderer::RecordQuad(const QuadCall& quad) {
     }
 }
 
-PixelRect Renderer::PaintQuad(const RasterTarget& raster, const QuadCall& quad) const {
+PixelRect Renderer::PaintQuad(const RasterTarget& raster, std::span<const PixelRect> areas,
+                              const QuadCall& quad) const {
     const Vector3* p = quad.corners;
     const Vector3 corners[4] = {camera->ToView(p[0]), camera->ToView(p[1]), camera->ToView(p[2]),
                                 camera->ToView(p[3])};
-    return DrawCorners(raster, *camera, MapImage(*quad.image, corners), ImagePaint(*quad.image),
+    return DrawCorners(raster, areas, *camera, MapImage(*quad.image, corners), ImagePaint(*quad.image),
                        Facing::Clockwise);
 }
 
@@ -110,7 +111,7 @@ void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, 
     const QuadCall quad{&image, {p0, p1, p2, p3}};
     if (camera != nullptr && Signed(SceneClip(), QuadCallHash(quad))) return;
     RecordQuad(quad);
-    if (camera != nullptr) NoteDepthWrites(PaintQuad(Target3D(), quad));
+    if (camera != nullptr) NoteDepthWrites(PaintQuad(Target3D(), drawAreas, quad));
     EndOperation();
 }
 
@@ -144,7 +145,9 @@ void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& lay
     // The layer holds all the camera sees, whatever part of it this drawing may change.
     const PixelRect clip = SceneClip();
     if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
-    layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit());
+    InEachArea(layer.Area(), [this, &layer] {
+        layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit());
+    });
     NoteDepthWrites(layer.Area());
 }
 
@@ -154,7 +157,7 @@ void Renderer::BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& c
     if (!scratch) scratch = std::make_unique<Framebuffer>(target.width, target.height);
     const RasterTarget raster{scratch->color.data(), scratch->depth.data(), scratch->width, clip, true};
     PixelRect reached;
-    for (const QuadCall& quad : quads) reached = reached.Bound(PaintQuad(raster, quad));
+    for (const QuadCall& quad : quads) reached = reached.Bound(PaintQuad(raster, {&clip, 1}, quad));
     reached = reached.Intersect(clip);
     layer.Keep(quads, *camera, clip, reached, scratch->color.data(), scratch->depth.data(), scratch->width);
     ResetDepth(raster, reached);
@@ -185,7 +188,7 @@ void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
             paint.ghost = ghost;
             const ImageCorners strip{
                 {{viewA - side}, {viewA + side}, {viewB - side}, {viewB + side}}};
-            NoteDepthWrites(DrawCorners(Target3D(), *camera, strip, paint, Facing::Both));
+            NoteDepthWrites(DrawCorners(Target3D(), drawAreas, *camera, strip, paint, Facing::Both));
         }
     }
     EndOperation();
@@ -207,7 +210,7 @@ void Renderer::DrawImageAt(const Image& image, Vector3 position) {
         const Vector3 corners[4] = {
             centre + Vector3(-half, half, 0.0f), centre + Vector3(half, half, 0.0f),
             centre + Vector3(-half, -half, 0.0f), centre + Vector3(half, -half, 0.0f)};
-        NoteDepthWrites(DrawCorners(Target3D(), *camera, MapImage(image, corners),
+        NoteDepthWrites(DrawCorners(Target3D(), drawAreas, *camera, MapImage(image, corners),
                                     ImagePaint(image), Facing::Both));
     }
     EndOperation();

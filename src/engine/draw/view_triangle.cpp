@@ -68,8 +68,8 @@ ClipPolygon<ScreenVertex> ClipToGuardBand(const ClipPolygon<ScreenVertex>& polyg
 
 }  // namespace
 
-PixelRect DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
-                           const ViewVertex& b, const ViewVertex& c, const Paint& paint,
+PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect> areas, const Camera& camera,
+                           const ViewVertex& a, const ViewVertex& b, const ViewVertex& c, const Paint& paint,
                            Facing facing) {
     if (target.clip.IsEmpty()) return {};
     const ClipPolygon<ViewVertex> inFront = ClipNear(a, b, c);
@@ -81,9 +81,13 @@ PixelRect DrawViewTriangle(const RasterTarget& target, const Camera& camera, con
     const ClipPolygon<ScreenVertex> onScreen = ClipToGuardBand(projected, target.clip);
     // A convex polygon as a fan; its triangles wind as the whole does.
     PixelRect touched;
-    for (std::size_t i = 2; i < onScreen.count; ++i) {
-        touched = touched.Bound(RasterTriangle(target, onScreen.corners[0], onScreen.corners[i - 1],
-                                               onScreen.corners[i], paint, facing));
+    RasterTarget inArea = target;
+    for (const PixelRect& area : areas) {
+        inArea.clip = target.clip.Intersect(area);
+        for (std::size_t i = 2; i < onScreen.count; ++i) {
+            touched = touched.Bound(RasterTriangle(inArea, onScreen.corners[0], onScreen.corners[i - 1],
+                                                   onScreen.corners[i], paint, facing));
+        }
     }
     return touched;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/draw/camera.h"
 #include "engine/draw/raster_triangle.h"
 #include "engine/vector3.h"
@@ -12,8 +14,9 @@ struct ViewVertex {
 };
 
 // Cuts the triangle at the camera's near plane (nothing is drawn when it lies wholly
-// before it), projects what is left through the camera and rasterises it. Returns a
-// rectangle holding every pixel that may have changed.
-PixelRect DrawViewTriangle(const RasterTarget& target, const Camera& camera, const ViewVertex& a,
-                           const ViewVertex& b, const ViewVertex& c, const Paint& paint,
+// before it), projects what is left through the camera once and rasterises it within
+// target.clip in each of `areas`, rectangles that do not overlap. Returns a rectangle
+// holding every pixel that may have changed.
+PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect> areas, const Camera& camera,
+                           const ViewVertex& a, const ViewVertex& b, const ViewVertex& c, const Paint& paint,
                            Facing facing);
