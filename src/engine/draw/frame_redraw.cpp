@@ -1,5 +1,6 @@
 #include "engine/draw/frame_redraw.h"
 
+#include <climits>
 #include <utility>
 
 #include "engine/draw/renderer.h"
@@ -21,9 +22,59 @@ void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
 }
 
+// Of each rectangle, the partner after it in the list that adds the fewest pixels, the first
+// such; kept up to date through joins, so that a join weighs a few pairs, not all of them.
+class CheapestPartners {
+public:
+    explicit CheapestPartners(const std::vector<PixelRect>& joined) : rects(joined), best(joined.size()) {
+        for (std::size_t i = 0; i < best.size(); ++i) Weigh(i);
+    }
+    // The rectangle whose join adds the fewest pixels, the first such (not the last, which
+    // has no partner).
+    std::size_t Cheapest() const {
+        std::size_t cheapest = 0;
+        for (std::size_t i = 1; i + 1 < best.size(); ++i) {
+            if (best[i].growth < best[cheapest].growth) cheapest = i;
+        }
+        return cheapest;
+    }
+    std::size_t PartnerOf(std::size_t i) const { return best[i].partner; }
+    long long GrowthOf(std::size_t i) const { return best[i].growth; }
+    // After rectangle i took in rectangle j (i before j), which left the list.
+    void Joined(std::size_t i, std::size_t j) {
+        best.erase(best.begin() + static_cast<std::ptrdiff_t>(j));
+        for (std::size_t k = 0; k < best.size(); ++k) {
+            Best& each = best[k];
+            if (each.partner == i || each.partner == j) {
+                Weigh(k);
+                continue;
+            }
+            if (each.partner > j) --each.partner;
+            if (k >= i) continue;
+            if (const long long growth = Growth(rects[k], rects[i]); growth < each.growth) each = {i, growth};
+        }
+        Weigh(i);
+    }
+
+private:
+    struct Best {
+        std::size_t partner = 0;
+        long long growth = LLONG_MAX;
+    };
+    void Weigh(std::size_t i) {
+        best[i] = {};
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (const long long growth = Growth(rects[i], rects[j]); growth < best[i].growth) best[i] = {j, growth};
+        }
+    }
+
+    const std::vector<PixelRect>& rects;
+    std::vector<Best> best;
+};
+
 }  // namespace
 
-void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPixels) {
+void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long joinPixels) {
     while (rects.size() > kWeighedRects) {
         std::size_t best = 0;
         long long bestGrowth = Growth(rects[0], rects[1]);
@@ -35,21 +86,14 @@ void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPi
         }
         JoinAt(rects, best, best + 1);
     }
+    if (rects.size() < 2) return;
+    CheapestPartners partners(rects);
     while (rects.size() > 1) {
-        std::size_t bestI = 0;
-        std::size_t bestJ = 1;
-        long long bestGrowth = Growth(rects[0], rects[1]);
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                if (const long long growth = Growth(rects[i], rects[j]); growth < bestGrowth) {
-                    bestI = i;
-                    bestJ = j;
-                    bestGrowth = growth;
-                }
-            }
-        }
-        if (rects.size() <= most && bestGrowth > passPixels) return;
-        JoinAt(rects, bestI, bestJ);
+        const std::size_t i = partners.Cheapest();
+        if (rects.size() <= most && partners.GrowthOf(i) > joinPixels) return;
+        const std::size_t j = partners.PartnerOf(i);
+        JoinAt(rects, i, j);
+        partners.Joined(i, j);
     }
 }
 
@@ -69,24 +113,22 @@ void FrameRedraw::DrawChanged(Renderer& renderer, int width, int height, void (*
     renderer.SetSignature(nullptr, false);
     next.Finish();
     Gather();
-    for (const PixelRect& area : passes) {
-        renderer.SetDrawArea(area);
-        draw();
-    }
+    if (areas.empty()) return;
+    renderer.SetDrawAreas(areas);
+    draw();
     renderer.ResetDrawArea();
 }
 
-// A pass costs as much as many pixels, a rectangle sent little more than its own: what is
-// sent is joined much less than what is drawn.
+// The areas drawn must not overlap; what is sent may, and is joined where a copy of a few
+// pixels more costs less than another rectangle.
 void FrameRedraw::Gather() {
     changed = next.Differences(last);
+    areas = changed.size() <= kMostAreas ? changed : next.Differences(last, kMostAreas);
     JoinToFew(changed, kMostSent, kSentPixels);
-    passes = changed;
-    JoinToFew(passes, kMostPasses, kPassPixels);
 }
 
-// While most of each frame changes, as it does live, a pass that only signs would cost more
-// than it saves: the frame is drawn whole, signing as it draws, and what changed sent.
+// While nearly all of each frame changes, a pass that only signs would cost more than it
+// saves: the frame is drawn whole, signing as it draws, and what changed sent.
 const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, int height, void (*draw)()) {
     if (!known || !renderer.Caching()) {
         DrawWhole(renderer, width, height, draw);
@@ -99,8 +141,8 @@ const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, i
         } else {
             DrawChanged(renderer, width, height, draw);
         }
-        long long area = 0;  // as the next frame would draw it in passes
-        for (const PixelRect& rect : passes) area += Area(rect);
+        long long area = 0;  // as the next frame would draw it in parts
+        for (const PixelRect& rect : areas) area += Area(rect);
         mostlyChanging = area * kMostlyDenominator >= static_cast<long long>(width) * height * kMostlyNumerator;
     }
     std::swap(last, next);

@@ -9,10 +9,11 @@
 class Renderer;
 
 // Draws each frame only where its drawing differs from the last frame's. A first pass of the
-// frame's drawing signs its calls without drawing them; then each rectangle of the tiles whose
-// signature moved is drawn again on its own, the rest of the framebuffer keeping what it holds.
-// The first frame, the first after Forget, every frame while the renderer's caching is off and
-// every frame after one that changed mostly are drawn whole, in one pass that signs as it draws.
+// frame's drawing signs its calls without drawing them; a second draws it held to the tiles
+// whose signature moved, cut into rectangles that do not overlap, the rest of the framebuffer
+// keeping what it holds. The first frame, the first after Forget, every frame while the
+// renderer's caching is off and every frame after one that changed nearly all over are drawn
+// whole, in one pass that signs as it draws.
 //
 // Whatever reaches the framebuffer through the renderer takes part by itself; drawing that
 // bypasses the renderer, or whose pixels depend on anything but its calls' arguments, the
@@ -24,10 +25,9 @@ public:
     const std::vector<PixelRect>& Draw(Renderer& renderer, int width, int height, void (*draw)());
     void Forget() { known = false; }
 
-    // Each rectangle costs a pass of the frame's drawing, about as much as drawing this many
-    // pixels more, so rectangles are joined while that adds fewer pixels, and kept to a few.
-    static constexpr std::size_t kMostPasses = 8;
-    static constexpr long long kPassPixels = 100'000;
+    // Each call of the drawing pass looks at every area, so past this many the tiles are
+    // gathered in coarser blocks.
+    static constexpr std::size_t kMostAreas = 64;
     // Each rectangle sent to the window costs a copy of its pixels and little more.
     static constexpr std::size_t kMostSent = 24;
     static constexpr long long kSentPixels = 2 * FrameSignature::kTile * FrameSignature::kTile;
@@ -35,21 +35,22 @@ public:
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
     void DrawChanged(Renderer& renderer, int width, int height, void (*draw)());
-    // The moved tiles into `changed`, the rectangles to send, and `passes`, those to draw.
+    // The moved tiles into `changed`, the rectangles to send, and `areas`, those to draw.
     void Gather();
 
-    // "Mostly": at least this share of the frame.
-    static constexpr long long kMostlyNumerator = 3;
-    static constexpr long long kMostlyDenominator = 4;
+    // "Nearly all": at least this share of the frame. The signing pass costs about a tenth
+    // of a frame drawn whole.
+    static constexpr long long kMostlyNumerator = 7;
+    static constexpr long long kMostlyDenominator = 8;
 
     FrameSignature last;
     FrameSignature next;
     bool known = false;
     bool mostlyChanging = false;
     std::vector<PixelRect> changed;
-    std::vector<PixelRect> passes;
+    std::vector<PixelRect> areas;
 };
 
 // Joins rectangles, the pair whose bound adds the fewest pixels first (overlapping ones before
-// all others), while there are more than `most` or a join adds at most `passPixels`.
-void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long passPixels);
+// all others), while there are more than `most` or a join adds at most `joinPixels`.
+void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long joinPixels);

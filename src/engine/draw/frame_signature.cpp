@@ -68,26 +68,45 @@ void FrameSignature::Finish() {
     }
 }
 
-PixelRect FrameSignature::TileRect(int column, int row, int columnEnd) const {
-    return PixelRect{column * kTile, row * kTile, columnEnd * kTile, (row + 1) * kTile}.Intersect({0, 0, width, height});
-}
-
-std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other) const {
+std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other, std::size_t most) const {
     if (!SameSize(other)) return {PixelRect{0, 0, width, height}};
     if (tiles == other.tiles) return {};  // the usual case while nothing moves
+    std::vector<bool> moved(tiles.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) moved[i] = tiles[i] != other.tiles[i];
+    // Blocks as wide as the frame make one rectangle.
+    for (int side = 1;; side *= 2) {
+        std::vector<PixelRect> found = MovedBlocks(moved, side);
+        if (found.size() <= most || (side >= columns && side >= rows)) return found;
+    }
+}
+
+bool FrameSignature::BlockMoved(const std::vector<bool>& moved, int side, int column, int row) const {
+    for (int y = row * side; y < std::min(rows, (row + 1) * side); ++y) {
+        const std::size_t first = static_cast<std::size_t>(y) * columns;
+        for (int x = column * side; x < std::min(columns, (column + 1) * side); ++x) {
+            if (moved[first + x]) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<PixelRect> FrameSignature::MovedBlocks(const std::vector<bool>& moved, int side) const {
+    const int blockColumns = (columns + side - 1) / side;
+    const int blockRows = (rows + side - 1) / side;
+    const int blockPixels = side * kTile;
     std::vector<PixelRect> found;
     std::vector<PixelRect> above;  // the previous row's runs, still open downwards
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < blockRows; ++row) {
         std::vector<PixelRect> open;
-        const std::size_t first = static_cast<std::size_t>(row) * columns;
-        for (int column = 0; column < columns;) {
-            if (tiles[first + column] == other.tiles[first + column]) {
+        for (int column = 0; column < blockColumns;) {
+            if (!BlockMoved(moved, side, column, row)) {
                 ++column;
                 continue;
             }
             const int start = column;
-            while (column < columns && tiles[first + column] != other.tiles[first + column]) ++column;
-            PixelRect run = TileRect(start, row, column);
+            while (column < blockColumns && BlockMoved(moved, side, column, row)) ++column;
+            PixelRect run = PixelRect{start * blockPixels, row * blockPixels, column * blockPixels,
+                                      (row + 1) * blockPixels}.Intersect({0, 0, width, height});
             const auto same = std::find_if(above.begin(), above.end(), [&run](const PixelRect& r) {
                 return r.left == run.left && r.right == run.right;
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,17 @@ public:
     // Folds what is still pending into the tiles: the signature is complete.
     void Finish();
     // The tiles whose hashes differ from `other`'s (all of them when the sizes differ), cut
-    // to the frame and gathered into rectangles, rows of tiles joined where they line up.
-    // Both signatures finished.
-    std::vector<PixelRect> Differences(const FrameSignature& other) const;
+    // to the frame and gathered into rectangles that do not overlap, runs of a row joined with
+    // the same runs of the rows below. While there would be more than `most`, the tiles are
+    // taken in square blocks of twice the side, a block moved when any of its tiles did. Both
+    // signatures finished.
+    std::vector<PixelRect> Differences(const FrameSignature& other, std::size_t most = SIZE_MAX) const;
 
 private:
     bool SameSize(const FrameSignature& other) const { return width == other.width && height == other.height; }
-    PixelRect TileRect(int column, int row, int columnEnd) const;
+    // `moved` holds a flag a tile, row by row; a block is `side` tiles square.
+    std::vector<PixelRect> MovedBlocks(const std::vector<bool>& moved, int side) const;
+    bool BlockMoved(const std::vector<bool>& moved, int side, int column, int row) const;
 
     int width = 0;
     int height = 0;
