@@ -90,14 +90,18 @@ bool FrameSignature::BlockMoved(const std::vector<bool>& moved, int side, int co
     return false;
 }
 
+// Row by row, the rectangles open from above that lie within a run of the row go on down, and
+// the columns of the run between them open rectangles of their own: a block of moved tiles
+// stays one rectangle whatever moves beside it.
 std::vector<PixelRect> FrameSignature::MovedBlocks(const std::vector<bool>& moved, int side) const {
     const int blockColumns = (columns + side - 1) / side;
     const int blockRows = (rows + side - 1) / side;
     const int blockPixels = side * kTile;
     std::vector<PixelRect> found;
-    std::vector<PixelRect> above;  // the previous row's runs, still open downwards
+    std::vector<PixelRect> above;  // open downwards, left to right
+    std::vector<PixelRect> open;
     for (int row = 0; row < blockRows; ++row) {
-        std::vector<PixelRect> open;
+        open.clear();
         for (int column = 0; column < blockColumns;) {
             if (!BlockMoved(moved, side, column, row)) {
                 ++column;
@@ -105,19 +109,23 @@ std::vector<PixelRect> FrameSignature::MovedBlocks(const std::vector<bool>& move
             }
             const int start = column;
             while (column < blockColumns && BlockMoved(moved, side, column, row)) ++column;
-            PixelRect run = PixelRect{start * blockPixels, row * blockPixels, column * blockPixels,
-                                      (row + 1) * blockPixels}.Intersect({0, 0, width, height});
-            const auto same = std::find_if(above.begin(), above.end(), [&run](const PixelRect& r) {
-                return r.left == run.left && r.right == run.right;
-            });
-            if (same != above.end()) {
-                run.top = same->top;
-                above.erase(same);
+            const PixelRect run = PixelRect{start * blockPixels, row * blockPixels, column * blockPixels,
+                                            (row + 1) * blockPixels}.Intersect({0, 0, width, height});
+            int from = run.left;
+            for (auto it = above.begin(); it != above.end();) {
+                if (it->left < run.left || it->right > run.right) {
+                    ++it;
+                    continue;
+                }
+                if (it->left > from) open.push_back({from, run.top, it->left, run.bottom});
+                open.push_back({it->left, it->top, it->right, run.bottom});
+                from = it->right;
+                it = above.erase(it);
             }
-            open.push_back(run);
+            if (from < run.right) open.push_back({from, run.top, run.right, run.bottom});
         }
         found.insert(found.end(), above.begin(), above.end());
-        above = std::move(open);
+        std::swap(above, open);
     }
     found.insert(found.end(), above.begin(), above.end());
     return found;

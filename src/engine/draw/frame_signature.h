@@ -42,10 +42,10 @@ public:
     // Folds what is still pending into the tiles: the signature is complete.
     void Finish();
     // The tiles whose hashes differ from `other`'s (all of them when the sizes differ), cut
-    // to the frame and gathered into rectangles that do not overlap, runs of a row joined with
-    // the same runs of the rows below. While there would be more than `most`, the tiles are
-    // taken in square blocks of twice the side, a block moved when any of its tiles did. Both
-    // signatures finished.
+    // to the frame and gathered into rectangles that do not overlap, each going on down
+    // through the rows where a run of moved tiles holds it. While there would be more than
+    // `most`, the tiles are taken in square blocks of twice the side, a block moved when any
+    // of its tiles did. Both signatures finished.
     std::vector<PixelRect> Differences(const FrameSignature& other, std::size_t most = SIZE_MAX) const;
 
 private:
