@@ -48,8 +48,7 @@ void FrameSignature::Start(int frameWidth, int frameHeight) {
 void FrameSignature::Add(const PixelRect& reach, std::uint64_t call) {
     const PixelRect area = reach.Intersect({0, 0, width, height});
     if (area.IsEmpty()) return;
-    const PixelRect reached{area.left / kTile, area.top / kTile, (area.right - 1) / kTile + 1,
-                            (area.bottom - 1) / kTile + 1};
+    const PixelRect reached = TilesOf(area);
     if (reached == pendingTiles) {
         pending = Mix(pending ^ call);
         return;

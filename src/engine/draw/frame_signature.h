@@ -41,6 +41,11 @@ public:
     void Add(const PixelRect& reach, std::uint64_t call);
     // Folds what is still pending into the tiles: the signature is complete.
     void Finish();
+    // The tiles, as columns and rows, that hold a part of `area`, which is not empty and lies
+    // within a frame.
+    static constexpr PixelRect TilesOf(const PixelRect& area) {
+        return {area.left / kTile, area.top / kTile, (area.right - 1) / kTile + 1, (area.bottom - 1) / kTile + 1};
+    }
     // The tiles whose hashes differ from `other`'s (all of them when the sizes differ), cut
     // to the frame and gathered into rectangles that do not overlap, each going on down
     // through the rows where a run of moved tiles holds it. While there would be more than

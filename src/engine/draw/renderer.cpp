@@ -180,18 +180,31 @@ void Renderer::DrawStripInArea(Color color, int left, std::span<const std::int32
 }
 
 // What every segment shares is hashed once; the effects in force belong to the first segment
-// only, as they do when it is drawn.
+// only, as they do when it is drawn. Segments in a row that reach the same tiles (most of a
+// curve's, a tile being many columns wide) are hashed together and folded in once.
 void Renderer::SignLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     const PixelRect clip = ViewInFrame();
     const CallHash shared = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(clip);
+    CallHash run = shared;
+    PixelRect runReach;
+    PixelRect runTiles;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         const int x = left + static_cast<int>(i);
-        CallHash segment = shared;
-        segment.Add((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]))
+        const PixelRect reach = LineBox(x, rows[i], x + 1, rows[i + 1]).Intersect(clip);
+        if (reach.IsEmpty()) continue;
+        if (const PixelRect tiles = FrameSignature::TilesOf(reach); tiles != runTiles) {
+            if (!runReach.IsEmpty()) signature->Add(runReach, run.Value());
+            run = shared;
+            runReach = reach;
+            runTiles = tiles;
+        } else {
+            runReach = runReach.Bound(reach);
+        }
+        run.Add((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]))
             .Add(static_cast<std::uint32_t>(rows[i + 1]));
-        if (i == 0) segment.Add(std::uint64_t{ghost}).Add(drawSize);
-        signature->Add(LineBox(x, rows[i], x + 1, rows[i + 1]).Intersect(clip), segment.Value());
+        if (i == 0) run.Add(std::uint64_t{ghost}).Add(drawSize);
     }
+    if (!runReach.IsEmpty()) signature->Add(runReach, run.Value());
 }
 
 void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {
