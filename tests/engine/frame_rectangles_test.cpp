@@ -41,7 +41,9 @@ struct Pattern {
 std::string CheckRects(const Pattern& pattern, const std::vector<PixelRect>& rects, std::size_t most) {
     if (rects.size() > most) return std::to_string(rects.size()) + " rectangles";
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (rects[i].IsEmpty() || rects[i].Intersect({0, 0, kWidth, kHeight}) != rects[i]) return "a rectangle off the frame";
+        if (rects[i].IsEmpty() || rects[i].Intersect({0, 0, kWidth, kHeight}) != rects[i]) {
+            return "a rectangle off the frame";
+        }
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
             if (!rects[i].Intersect(rects[j]).IsEmpty()) return "two rectangles overlap";
         }
@@ -111,13 +113,14 @@ TEST(FrameRectangles, SentOnesAreJoinedUntilFewEnoughAndNoJoinIsCheap) {
         }
         for (const std::size_t most : {std::size_t{24}, std::size_t{5}}) {
             for (const long long joinPixels : {0LL, 2048LL, 20'000LL}) {
-                SCOPED_TRACE(std::to_string(count) + " rectangles over " + std::to_string(spread) + ", at most " + std::to_string(most) + ", joined for " +
-                             std::to_string(joinPixels));
+                SCOPED_TRACE(std::to_string(count) + " rectangles over " + std::to_string(spread) + ", at most " +
+                             std::to_string(most) + ", joined for " + std::to_string(joinPixels));
                 std::vector<PixelRect> joined = rects;
                 JoinToFew(joined, most, joinPixels);
                 EXPECT_LE(joined.size(), most);
                 for (const PixelRect& rect : rects) {
-                    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(), [&rect](const PixelRect& j) { return Holds(j, rect); }));
+                    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(),
+                                            [&rect](const PixelRect& j) { return Holds(j, rect); }));
                 }
                 for (std::size_t i = 0; i < joined.size(); ++i) {
                     for (std::size_t j = i + 1; j < joined.size(); ++j) {

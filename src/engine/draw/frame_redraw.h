@@ -38,8 +38,8 @@ private:
     // The moved tiles into `changed`, the rectangles to send, and `areas`, those to draw.
     void Gather();
 
-    // "Nearly all": at least this share of the frame. The signing pass costs about a tenth
-    // of a frame drawn whole.
+    // "Nearly all": at least this share of the frame. The pass that only signs costs about a
+    // seventh of a frame drawn whole.
     static constexpr long long kMostlyNumerator = 7;
     static constexpr long long kMostlyDenominator = 8;
 

@@ -278,7 +278,9 @@ void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string
     }
     // The text is not held to the view, nor to the panel.
     PixelRect reach = rect.Intersect(ViewInFrame());
-    for (std::size_t i = 0; i < lines.size(); ++i) reach = reach.Bound(TextReach(panel.textLeft, panel.LineTop(i), lines[i]));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        reach = reach.Bound(TextReach(panel.textLeft, panel.LineTop(i), lines[i]));
+    }
     const std::span<PanelLine* const> panelLines = cache.LinesFor(*font, lines);
     InEachArea(reach, [&] {
         ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), panelLines, cache.Tables());
