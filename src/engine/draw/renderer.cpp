@@ -41,6 +41,13 @@ void Renderer::SetAccepting(bool accept) { accepting = accept; }
 
 void Renderer::SetDrawAreas(std::span<const PixelRect> areas) { drawAreas.assign(areas.begin(), areas.end()); }
 
+// The 3D calls ask before they project anything.
+bool Renderer::MeetsAnArea(const PixelRect& reach) const {
+    return std::any_of(drawAreas.begin(), drawAreas.end(), [&reach](const PixelRect& area) {
+        return !area.Intersect(reach).IsEmpty();
+    });
+}
+
 void Renderer::SetSignature(FrameSignature* frameSignature, bool drawToo) {
     signature = frameSignature;
     signDrawsToo = drawToo;

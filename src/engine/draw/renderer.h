@@ -111,6 +111,7 @@ private:
     PixelRect TextReach(int left, int top, std::string_view text) const;
     CallHash QuadCallHash(const QuadCall& quad) const;
     void FoldQuads(const std::vector<QuadCall>& quads);
+    bool MeetsAnArea(const PixelRect& reach) const;
     // Runs `draw` once for each draw area that `reach` meets, that area the one being drawn.
     template <class Draw>
     void InEachArea(const PixelRect& reach, Draw draw) {

@@ -111,7 +111,7 @@ void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, 
     const QuadCall quad{&image, {p0, p1, p2, p3}};
     if (camera != nullptr && Signed(SceneClip(), QuadCallHash(quad))) return;
     RecordQuad(quad);
-    if (camera != nullptr) NoteDepthWrites(PaintQuad(Target3D(), drawAreas, quad));
+    if (camera != nullptr && MeetsAnArea(SceneClip())) NoteDepthWrites(PaintQuad(Target3D(), drawAreas, quad));
     EndOperation();
 }
 
@@ -144,6 +144,7 @@ void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& lay
     }
     // The layer holds all the camera sees, whatever part of it this drawing may change.
     const PixelRect clip = SceneClip();
+    if (!MeetsAnArea(clip)) return;
     if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
     InEachArea(layer.Area(), [this, &layer] {
         layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit());
@@ -178,7 +179,7 @@ void Renderer::DrawLine3D(Color color, Vector3 a, Vector3 b) {
         call->points[0] = a;
         call->points[1] = b;
     }
-    if (camera != nullptr && a != b && IsUsableSize(drawSize)) {
+    if (camera != nullptr && a != b && IsUsableSize(drawSize) && MeetsAnArea(SceneClip())) {
         const Vector3 viewA = camera->ToView(a);
         const Vector3 viewB = camera->ToView(b);
         const Vector3 side = Cross(viewB - viewA, viewA).Normalized() * drawSize;
@@ -204,7 +205,7 @@ void Renderer::DrawImageAt(const Image& image, Vector3 position) {
         call->image = &image;
         call->points[0] = position;
     }
-    if (camera != nullptr && IsUsableSize(drawSize)) {
+    if (camera != nullptr && IsUsableSize(drawSize) && MeetsAnArea(SceneClip())) {
         const Vector3 centre = camera->ToView(position);
         const float half = drawSize * 0.5f;
         const Vector3 corners[4] = {
