@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Per-pixel colour arithmetic on 0xAARRGGBB values. The result is always opaque.
 
@@ -28,4 +29,50 @@ constexpr std::uint32_t BlendCoverage(std::uint32_t colour, std::uint32_t under,
 // `over` drawn with its own alpha byte as coverage; channels rounded to nearest.
 constexpr std::uint32_t BlendAlpha(std::uint32_t over, std::uint32_t under) {
     return BlendCoverage(over, under, over >> 24);
+}
+
+// Four pixels at a time, one to each 32-bit lane of a 16-byte vector (SSE2 on x86-64, NEON on
+// ARM; GCC and clang both take these types): the same arithmetic as above, so the same results
+// bit for bit. Red and blue, then green and alpha, sit in 16-bit lanes, where a lane
+// multiplication is one instruction on every vector unit, unlike a 32-bit one.
+using PixelQuad = std::uint32_t __attribute__((vector_size(16)));
+using ChannelLanes = std::uint16_t __attribute__((vector_size(16)));
+
+inline PixelQuad LoadQuad(const std::uint32_t* pixels) {
+    PixelQuad quad;
+    std::memcpy(&quad, pixels, sizeof quad);
+    return quad;
+}
+
+inline void StoreQuad(std::uint32_t* pixels, PixelQuad quad) { std::memcpy(pixels, &quad, sizeof quad); }
+
+inline PixelQuad BlendHalf(PixelQuad over, PixelQuad under) {
+    return ((over | under) - (((over ^ under) & 0xFEFEFEFEu) >> 1)) | 0xFF000000u;
+}
+
+// The coverages of eight pixels, each in both 16-bit halves of its pixel's lane: pixels 0 to 3
+// in `low`, 4 to 7 in `high`.
+struct CoverageLanes {
+    ChannelLanes low;
+    ChannelLanes high;
+};
+
+inline CoverageLanes LoadCoverage(const std::uint8_t* coverage) {
+    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+    Bytes bytes;
+    std::memcpy(&bytes, coverage, sizeof bytes);
+    const ChannelLanes wide = __builtin_convertvector(bytes, ChannelLanes);
+    return {__builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3),
+            __builtin_shufflevector(wide, wide, 4, 4, 5, 5, 6, 6, 7, 7)};
+}
+
+// BlendCoverage of `colour` over each pixel of `under` at its coverage (from LoadCoverage).
+inline PixelQuad BlendCoverage(PixelQuad colour, PixelQuad under, ChannelLanes coverage) {
+    const ChannelLanes inverse = 255 - coverage;
+    const auto lanes = [](PixelQuad quad) { return reinterpret_cast<ChannelLanes>(quad & 0x00FF00FFu); };
+    ChannelLanes redBlue = lanes(colour) * coverage + lanes(under) * inverse + 128;
+    ChannelLanes greenAlpha = lanes(colour >> 8) * coverage + lanes(under >> 8) * inverse + 128;
+    redBlue = (redBlue + (redBlue >> 8)) >> 8;
+    greenAlpha = (greenAlpha + (greenAlpha >> 8)) >> 8;
+    return reinterpret_cast<PixelQuad>(redBlue) | (reinterpret_cast<PixelQuad>(greenAlpha) << 8) | 0xFF000000u;
 }

@@ -290,7 +290,7 @@ void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string
     }
     const std::span<PanelLine* const> panelLines = cache.LinesFor(*font, lines);
     InEachArea(reach, [&] {
-        ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), panelLines, cache.Tables());
+        ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), panelLines);
     });
 }
 
