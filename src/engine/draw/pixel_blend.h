@@ -66,13 +66,47 @@ inline CoverageLanes LoadCoverage(const std::uint8_t* coverage) {
             __builtin_shufflevector(wide, wide, 4, 4, 5, 5, 6, 6, 7, 7)};
 }
 
-// BlendCoverage of `colour` over each pixel of `under` at its coverage (from LoadCoverage).
-inline PixelQuad BlendCoverage(PixelQuad colour, PixelQuad under, ChannelLanes coverage) {
-    const ChannelLanes inverse = 255 - coverage;
-    const auto lanes = [](PixelQuad quad) { return reinterpret_cast<ChannelLanes>(quad & 0x00FF00FFu); };
-    ChannelLanes redBlue = lanes(colour) * coverage + lanes(under) * inverse + 128;
-    ChannelLanes greenAlpha = lanes(colour >> 8) * coverage + lanes(under >> 8) * inverse + 128;
-    redBlue = (redBlue + (redBlue >> 8)) >> 8;
-    greenAlpha = (greenAlpha + (greenAlpha >> 8)) >> 8;
-    return reinterpret_cast<PixelQuad>(redBlue) | (reinterpret_cast<PixelQuad>(greenAlpha) << 8) | 0xFF000000u;
+// Four pixels' channels in 16-bit lanes: red and blue, then green and alpha.
+struct QuadChannels {
+    ChannelLanes redBlue;
+    ChannelLanes greenAlpha;
+};
+
+inline QuadChannels SplitChannels(PixelQuad quad) {
+    return {reinterpret_cast<ChannelLanes>(quad & 0x00FF00FFu), reinterpret_cast<ChannelLanes>((quad >> 8) & 0x00FF00FFu)};
 }
+
+// Channels holding 128 more than 255 times a channel value, each rounded to the nearest value as
+// BlendCoverage rounds, back in pixel words.
+inline PixelQuad JoinRounded(ChannelLanes redBlue, ChannelLanes greenAlpha) {
+    redBlue = (redBlue + (redBlue >> 8)) >> 8;
+    greenAlpha = (greenAlpha + (greenAlpha >> 8)) & 0xFF00;  // already in place
+    return reinterpret_cast<PixelQuad>(redBlue | greenAlpha) | 0xFF000000u;
+}
+
+// BlendCoverage of `colour` over each pixel of `under` at its coverage (from LoadCoverage).
+inline PixelQuad BlendCoverage(const QuadChannels& colour, PixelQuad under, ChannelLanes coverage) {
+    const ChannelLanes inverse = 255 - coverage;
+    const QuadChannels below = SplitChannels(under);
+    return JoinRounded(colour.redBlue * coverage + below.redBlue * inverse + 128,
+                       colour.greenAlpha * coverage + below.greenAlpha * inverse + 128);
+}
+
+// BlendCoverage of one colour over four pixels of one other colour, with what the coverage
+// does not change worked out once: under * 255 + 128 + (colour - under) * coverage, the lanes
+// wrapping through the negative differences to the same sums.
+class CoverageOverOne {
+public:
+    CoverageOverOne(const QuadChannels& colour, std::uint32_t under) {
+        const QuadChannels below = SplitChannels(PixelQuad{} + under);
+        base = {below.redBlue * 255 + 128, below.greenAlpha * 255 + 128};
+        step = {colour.redBlue - below.redBlue, colour.greenAlpha - below.greenAlpha};
+    }
+    PixelQuad Blend(ChannelLanes coverage) const {
+        return JoinRounded(base.redBlue + step.redBlue * coverage, base.greenAlpha + step.greenAlpha * coverage);
+    }
+
+private:
+    QuadChannels base;
+    QuadChannels step;
+};

@@ -24,7 +24,7 @@ std::span<PanelLine* const> TextPanelCache::LinesFor(const Font& font,
         const auto found =
             std::find_if(from, entries.end(), [line](const PanelLine& entry) { return entry.text == line; });
         if (found == entries.end()) {
-            spare.push_back({std::string(line), font.Mask(line)});
+            spare.push_back({std::string(line), font.Mask(line), {}, {}});
         } else {
             spare.push_back(std::move(*found));
             from = found + 1;
@@ -79,34 +79,84 @@ std::uint32_t PanelPixel(std::uint32_t background, std::uint32_t text, std::uint
     return BlendCoverage(text, BlendHalf(background, under), coverage);
 }
 
-// One row of a line's box, eight pixels at a time: blocks the text leaves blank are only
-// ghost-filled (a coverage of 0 leaves any pixel as it is).
-void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, int width, std::uint32_t background,
-                   std::uint32_t text) {
+// Whether all eight pixels from `low` on hold `colour`.
+bool AllOf(PixelQuad low, PixelQuad high, std::uint32_t colour) {
+    const PixelQuad differs = (low ^ colour) | (high ^ colour);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &differs, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// The colour most of the fill's left edge holds (by majority vote), taken as the plain under.
+std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea) {
+    std::uint32_t candidate = 0;
+    int lead = 0;
+    for (int y = fillArea.top; y < fillArea.bottom; ++y) {
+        const std::uint32_t pixel = target.Pixel(fillArea.left, y);
+        if (lead == 0) candidate = pixel;
+        lead += pixel == candidate ? 1 : -1;
+    }
+    return candidate;
+}
+
+const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& plain) {
+    if (!line.overPlain.empty() && line.plain == plain) return line.overPlain;
+    const std::vector<std::uint8_t>& coverage = line.mask.coverage;
+    line.overPlain.resize(coverage.size());
+    const CoverageOverOne overOne(SplitChannels(PixelQuad{} + plain.text), BlendHalf(plain.background, plain.under));
+    std::size_t i = 0;
+    for (; i + 8 <= coverage.size(); i += 8) {
+        const CoverageLanes lanes = LoadCoverage(coverage.data() + i);
+        StoreQuad(line.overPlain.data() + i, overOne.Blend(lanes.low));
+        StoreQuad(line.overPlain.data() + i + 4, overOne.Blend(lanes.high));
+    }
+    for (; i < coverage.size(); ++i) line.overPlain[i] = PanelPixel(plain.background, plain.text, plain.under, coverage[i]);
+    line.plain = plain;
+    return line.overPlain;
+}
+
+// One row of a line's box, eight pixels at a time: blocks over the plain under are copied from
+// the line composed over it; most others lie over one colour too (a face of the figure), whose
+// blend needs half the arithmetic of pixels that differ.
+void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain, int width,
+                   const PlainUnder& plain) {
     constexpr int kBlock = 8;
-    const PixelQuad backgrounds = PixelQuad{} + background;
-    const PixelQuad texts = PixelQuad{} + text;
+    const PixelQuad backgrounds = PixelQuad{} + plain.background;
+    const QuadChannels texts = SplitChannels(PixelQuad{} + plain.text);
+    std::uint32_t oneUnder = plain.under;
+    CoverageOverOne overOne(texts, BlendHalf(plain.background, oneUnder));
     int x = 0;
     for (; x + kBlock <= width; x += kBlock) {
-        const PixelQuad low = BlendHalf(backgrounds, LoadQuad(pixels + x));
-        const PixelQuad high = BlendHalf(backgrounds, LoadQuad(pixels + x + 4));
-        std::uint64_t covered;
-        std::memcpy(&covered, coverage + x, sizeof covered);
-        if (covered == 0) {
-            StoreQuad(pixels + x, low);
-            StoreQuad(pixels + x + 4, high);
+        const PixelQuad low = LoadQuad(pixels + x);
+        const PixelQuad high = LoadQuad(pixels + x + 4);
+        if (AllOf(low, high, plain.under)) {
+            StoreQuad(pixels + x, LoadQuad(overPlain + x));
+            StoreQuad(pixels + x + 4, LoadQuad(overPlain + x + 4));
             continue;
         }
         const CoverageLanes lanes = LoadCoverage(coverage + x);
-        StoreQuad(pixels + x, BlendCoverage(texts, low, lanes.low));
-        StoreQuad(pixels + x + 4, BlendCoverage(texts, high, lanes.high));
+        if (AllOf(low, high, pixels[x])) {
+            if (pixels[x] != oneUnder) {
+                oneUnder = pixels[x];
+                overOne = CoverageOverOne(texts, BlendHalf(plain.background, oneUnder));
+            }
+            StoreQuad(pixels + x, overOne.Blend(lanes.low));
+            StoreQuad(pixels + x + 4, overOne.Blend(lanes.high));
+        } else {
+            StoreQuad(pixels + x, BlendCoverage(texts, BlendHalf(backgrounds, low), lanes.low));
+            StoreQuad(pixels + x + 4, BlendCoverage(texts, BlendHalf(backgrounds, high), lanes.high));
+        }
     }
-    for (; x < width; ++x) pixels[x] = PanelPixel(background, text, pixels[x], coverage[x]);
+    for (; x < width; ++x) {
+        pixels[x] = pixels[x] == plain.under ? overPlain[x]
+                                             : PanelPixel(plain.background, plain.text, pixels[x], coverage[x]);
+    }
 }
 
 void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
                    const std::vector<PlacedLine>& placed) {
     const std::uint32_t background = panel.background.Packed();
+    const PlainUnder plain{MostlyUnder(target, fillArea), background, panel.textColour.Packed()};
     auto line = placed.begin();
     for (int y = fillArea.top; y < fillArea.bottom; ++y) {
         std::uint32_t* row = target.color.data() + static_cast<std::size_t>(y) * target.width;
@@ -121,8 +171,8 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
         const int end = std::min(line->left + mask.Width(), fillArea.right);
         const std::size_t boxStart = static_cast<std::size_t>(y - line->FirstRow()) * mask.Width() + (first - line->left);
         BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(first - fillArea.left), background);
-        ComposeBoxRow(row + first, mask.coverage.data() + boxStart, end - first, background,
-                      panel.textColour.Packed());
+        ComposeBoxRow(row + first, mask.coverage.data() + boxStart, OverPlain(*line->line, plain).data() + boxStart,
+                      end - first, plain);
         BlendHalfPixels(row + end, static_cast<std::size_t>(fillArea.right - end), background);
     }
     for (const PlacedLine& each : placed) {

@@ -26,10 +26,21 @@ struct TextPanel {
     int LineTop(std::size_t line) const { return firstTop + static_cast<int>(line) * lineSpacing; }
 };
 
-// One line of a panel: the mask of its text.
+// The colours a panel line's box was composed with over a plain under.
+struct PlainUnder {
+    std::uint32_t under = 0;
+    std::uint32_t background = 0;
+    std::uint32_t text = 0;
+    bool operator==(const PlainUnder&) const = default;
+};
+
+// One line of a panel: the mask of its text, and its box as composed over the plain under:
+// most of a panel lies over one colour, where a line's pixels can be copied instead of blended.
 struct PanelLine {
     std::string text;
     TextMask mask;
+    std::vector<std::uint32_t> overPlain;  // empty until needed
+    PlainUnder plain;
 };
 
 // The lines of a panel, each rasterised once and kept while its text stays on the panel:
