@@ -255,17 +255,26 @@ TextMask Font::Mask(std::string_view text) const {
     }
     if (mask.bounds.IsEmpty()) return mask;
     mask.coverage.assign(static_cast<std::size_t>(mask.Width()) * (mask.bounds.bottom - mask.bounds.top), 0);
+    // A glyph right of every earlier one finds its box blank and is copied in whole.
+    int drawnRight = mask.bounds.left;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph& glyph = impl->GlyphFor(text[i]);
         const PixelRect box = impl->Box(static_cast<int>(i) * impl->advance, glyph);
+        if (box.IsEmpty()) continue;
         for (int row = 0; row < glyph.height; ++row) {
+            const std::uint8_t* source = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+            if (box.left >= drawnRight) {
+                std::copy(source, source + glyph.width,
+                          mask.coverage.begin() + static_cast<std::ptrdiff_t>(box.top + row - mask.bounds.top) * mask.Width() +
+                              (box.left - mask.bounds.left));
+                continue;
+            }
             for (int column = 0; column < glyph.width; ++column) {
-                mask.Cover(box.left + column, box.top + row,
-                           glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column]);
+                mask.Cover(box.left + column, box.top + row, source[column]);
             }
         }
+        drawnRight = std::max(drawnRight, box.right);
     }
-    mask.FindRuns();
     return mask;
 }
 

@@ -5,26 +5,6 @@
 #include "engine/draw/framebuffer.h"
 #include "engine/draw/pixel_blend.h"
 
-void TextMask::FindRuns() {
-    runs.clear();
-    rowRuns.assign(1, 0);
-    const int width = Width();
-    for (int row = 0; row < Height(); ++row) {
-        const std::uint8_t* cells = coverage.data() + static_cast<std::size_t>(row) * width;
-        for (int x = 0; x < width;) {
-            if (cells[x] == 0) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < width && cells[x] != 0) ++x;
-            runs.push_back({start, x - start});
-        }
-        rowRuns.push_back(runs.size());
-    }
-}
-
-// Only the covered pixels are visited: most of a text's box is blank.
 void BlendTextMaskRow(Framebuffer& target, const PixelRect& clip, int left, int top, const TextMask& mask,
                       int frameY, Color colour) {
     const int maskRow = frameY - top - mask.bounds.top;
@@ -35,13 +15,8 @@ void BlendTextMaskRow(Framebuffer& target, const PixelRect& clip, int left, int 
     const std::uint8_t* coverage = mask.coverage.data() + static_cast<std::size_t>(maskRow) * mask.Width();
     std::uint32_t* pixels = target.color.data() + static_cast<std::size_t>(frameY) * target.width + originX;
     const std::uint32_t solid = colour.Packed();
-    const std::size_t lastRun = mask.rowRuns[static_cast<std::size_t>(maskRow) + 1];
-    for (std::size_t r = mask.rowRuns[static_cast<std::size_t>(maskRow)]; r < lastRun; ++r) {
-        const TextMask::Run& run = mask.runs[r];
-        const int runEnd = std::min(end, run.start + run.length);
-        for (int column = std::max(first, run.start); column < runEnd; ++column) {
-            pixels[column] = BlendCoverage(solid, pixels[column], coverage[column]);
-        }
+    for (int column = first; column < end; ++column) {
+        if (coverage[column] != 0) pixels[column] = BlendCoverage(solid, pixels[column], coverage[column]);
     }
 }
 

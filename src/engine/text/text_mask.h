@@ -19,17 +19,9 @@ struct TextMask {
         std::uint8_t coverage;
     };
 
-    // Pixels of one row that glyphs cover, from `start` (relative to bounds.left).
-    struct Run {
-        int start;
-        int length;
-    };
-
     PixelRect bounds;
     std::vector<std::uint8_t> coverage;  // bounds' width times height, row by row
     std::vector<Overdraw> overdraws;
-    std::vector<Run> runs;               // row by row, left to right
-    std::vector<std::size_t> rowRuns;    // the first run of each row, and the end of the last
 
     int Width() const { return bounds.right - bounds.left; }
     int Height() const { return bounds.bottom - bounds.top; }
@@ -43,8 +35,6 @@ struct TextMask {
             overdraws.push_back({x, y, amount});
         }
     }
-    // Finds the runs once every glyph is in.
-    void FindRuns();
 };
 
 // The mask's pixels in row `frameY` of the framebuffer, with the text's corner at (left, top),
