@@ -36,9 +36,10 @@ struct Case {
 };
 
 // The frame drawn with caching on or off, after the same background.
-Framebuffer Drawn(const Case& c, TextPanelCache& cache, bool caching, DrawRecorder* recorder) {
+Framebuffer Drawn(const Case& c, TextPanelCache& cache, bool caching, DrawRecorder* recorder,
+                  void (*paint)(Framebuffer&) = PaintBackground) {
     Framebuffer frame(160, 90);
-    PaintBackground(frame);
+    paint(frame);
     Renderer draw(frame, &LoadedFont());
     draw.SetRecorder(recorder);
     draw.SetCaching(caching);
@@ -107,6 +108,55 @@ TEST(TextPanel, KeepsEqualAsLinesScrollAndChange) {
     for (const auto& lines : steps) {
         c.lines = lines;
         EXPECT_EQ(FirstDifference(Drawn(c, cache, true, nullptr), Drawn(c, cache, false, nullptr)), "") << lines[0];
+    }
+}
+
+void FillBox(Framebuffer& frame, const PixelRect& box, std::uint32_t colour) {
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) frame.color[static_cast<std::size_t>(y) * frame.width + x] = colour;
+    }
+}
+
+void PaintGrey(Framebuffer& frame) { FillBox(frame, {0, 0, frame.width, frame.height}, 0xFF646464u); }
+
+// Faces of one colour each over the grey, their edges off the eight-pixel grid, one overlapping
+// another, and a one-pixel line, so that blocks lie over the grey, over one other colour and
+// over several.
+void PaintFigure(Framebuffer& frame) {
+    PaintGrey(frame);
+    FillBox(frame, {23, 12, 71, 61}, 0xFFFF0000u);
+    FillBox(frame, {50, 30, 97, 77}, 0xFF0000FFu);
+    FillBox(frame, {101, 0, 102, 90}, 0xFF141418u);
+    FillBox(frame, {110, 40, 160, 47}, 0xFFFFD700u);
+}
+
+// No two neighbours alike.
+void PaintNoise(Framebuffer& frame) {
+    for (std::size_t i = 0; i < frame.color.size(); ++i) {
+        frame.color[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 7);
+    }
+}
+
+TEST(TextPanel, CachedEqualsDrawnOneByOneOverEveryKindOfUnder) {
+    const PixelRect whole{0, 0, 160, 90};
+    const Case cases[] = {
+        {"lines apart", {5, 5, 150, 85}, whole, 15, {"abc", "", "1000.000000, 748.0", "x y z", "WWMM@@mm"}},
+        {"fill starting off the grid", {3, 7, 141, 88}, whole, 13, {"1000.000000, 748.0", "{}[]()$$ gjq", "_"}},
+        {"panel off the frame", {-20, 60, 200, 120}, whole, 15, {"left of the frame", "below"}},
+        {"lines partly outside the fill", {5, 5, 150, 85}, {30, 20, 90, 60}, 15, {"clipped fill", "text"}},
+    };
+    const struct {
+        const char* what;
+        void (*paint)(Framebuffer&);
+    } unders[] = {{"grey", PaintGrey}, {"figure", PaintFigure}, {"noise", PaintNoise}, {"stripes", PaintBackground}};
+    for (const auto& under : unders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(under.what) + ": " + c.what);
+            TextPanelCache cache;
+            EXPECT_EQ(FirstDifference(Drawn(c, cache, true, nullptr, under.paint),
+                                      Drawn(c, cache, false, nullptr, under.paint)),
+                      "");
+        }
     }
 }
 
