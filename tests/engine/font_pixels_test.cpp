@@ -88,4 +88,22 @@ TEST(FontPixels, ClippedTextIsTheVisiblePartOfTheWholeText) {
     }
 }
 
+// Pixels a text leaves blank are not touched at all, not even given an opaque alpha byte.
+TEST(FontPixels, BlankPixelsKeepEveryBit) {
+    const LoadedFont& loaded = TheFont();
+    ASSERT_TRUE(loaded.loaded) << loaded.error;
+    Framebuffer coverage(60, 20);
+    loaded.font.Draw(coverage, 3, 2, "i.l|'W", kWhite);
+    Framebuffer drawn(60, 20);
+    drawn.color.assign(drawn.color.size(), 0x12345678u);
+    loaded.font.Draw(drawn, 3, 2, "i.l|'W", Color{200, 90, 15});
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if ((coverage.Pixel(x, y) & 0xFFu) == 0) {
+                ASSERT_EQ(drawn.Pixel(x, y), 0x12345678u) << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace

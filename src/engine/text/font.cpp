@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/draw/framebuffer.h"
@@ -27,12 +28,17 @@ constexpr int kLargestSize = 20;
 const char* const kNoFontError =
     "No monospace font found: install the Debian package fonts-dejavu-core.";
 
+// Glyph rows are padded with blank coverage to whole blocks of this many pixels, drawn at once.
+constexpr int kGlyphBlock = 8;
+
 struct Glyph {
     int left = 0;  // from the pen position to the bitmap's first column
     int top = 0;   // from the baseline up to the bitmap's first row
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> coverage;  // width * height, 0..255
+    int stride = 0;                      // width rounded up to whole blocks
+    std::vector<std::uint8_t> coverage;  // stride * height, 0..255
+    const std::uint8_t* Row(int row) const { return coverage.data() + static_cast<std::size_t>(row) * stride; }
 };
 
 // Owns what fontconfig hands out.
@@ -125,11 +131,23 @@ Glyph Rasterise(FT_Face face, char character) {
     glyph.top = face->glyph->bitmap_top;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.height = static_cast<int>(bitmap.rows);
+    glyph.stride = (glyph.width + kGlyphBlock - 1) / kGlyphBlock * kGlyphBlock;
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.stride) * glyph.height, 0);
     for (int row = 0; row < glyph.height; ++row) {
         const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
-        glyph.coverage.insert(glyph.coverage.end(), source, source + glyph.width);
+        std::copy(source, source + glyph.width, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row) * glyph.stride);
     }
     return glyph;
+}
+
+// BlendCoverage over eight pixels; those the glyph leaves blank keep every bit they had.
+void BlendBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const QuadChannels& colours) {
+    const CoverageLanes lanes = LoadCoverage(coverage);
+    for (const auto& [offset, covered] : {std::pair{0, lanes.low}, std::pair{4, lanes.high}}) {
+        const PixelQuad under = LoadQuad(pixels + offset);
+        const auto blank = reinterpret_cast<PixelQuad>(covered == 0);
+        StoreQuad(pixels + offset, (BlendCoverage(colours, under, covered) & ~blank) | (under & blank));
+    }
 }
 
 }  // namespace
@@ -152,7 +170,8 @@ struct Font::Impl {
         return {x, y, x + glyph.width, y + glyph.height};
     }
 
-    // Clipped once per glyph; blank pixels are skipped and solid ones stored without blending.
+    // Clipped once per glyph. Where its padded rows lie wholly inside the clip they are blended
+    // a block at a time; elsewhere pixel by pixel, blank pixels skipped and solid ones stored.
     void DrawGlyph(Framebuffer& target, const PixelRect& clip, int penX, int top, const Glyph& glyph,
                    Color color) const {
         const int originX = penX + glyph.left;
@@ -161,12 +180,19 @@ struct Font::Impl {
         const int endRow = std::min(glyph.height, clip.bottom - originY);
         const int firstColumn = std::max(0, clip.left - originX);
         const int endColumn = std::min(glyph.width, clip.right - originX);
+        const bool inBlocks = originX >= clip.left && originX + glyph.stride <= clip.right;
         const std::uint32_t solid = color.Packed();
+        const QuadChannels colours = SplitChannels(PixelQuad{} + solid);
         for (int row = firstRow; row < endRow; ++row) {
-            const std::uint8_t* coverage =
-                glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+            const std::uint8_t* coverage = glyph.Row(row);
             std::uint32_t* pixels =
                 target.color.data() + static_cast<std::size_t>(originY + row) * target.width;
+            if (inBlocks) {
+                for (int column = 0; column < glyph.stride; column += kGlyphBlock) {
+                    BlendBlock(pixels + originX + column, coverage + column, colours);
+                }
+                continue;
+            }
             for (int column = firstColumn; column < endColumn; ++column) {
                 const std::uint32_t covered = coverage[column];
                 std::uint32_t& pixel = pixels[originX + column];
@@ -262,7 +288,7 @@ TextMask Font::Mask(std::string_view text) const {
         const PixelRect box = impl->Box(static_cast<int>(i) * impl->advance, glyph);
         if (box.IsEmpty()) continue;
         for (int row = 0; row < glyph.height; ++row) {
-            const std::uint8_t* source = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+            const std::uint8_t* source = glyph.Row(row);
             if (box.left >= drawnRight) {
                 std::copy(source, source + glyph.width,
                           mask.coverage.begin() + static_cast<std::ptrdiff_t>(box.top + row - mask.bounds.top) * mask.Width() +
