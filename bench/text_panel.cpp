@@ -54,6 +54,11 @@ std::string FrameLine(int n, std::size_t chars) {
     return std::string(line).substr(0, chars);
 }
 
+// Right after the under was drawn, or after as much other drawing as the rest of a live frame
+// does (the graphs, the depth buffer), which leaves the under in the outer caches.
+enum Warmth { kInCache, kOutOfCache };
+constexpr std::size_t kElsewhereWords = 3 * 1280 * 768;
+
 void BM_ComposeConsole(benchmark::State& state) {
     std::string error;
     const Framebuffer* under = ViewUnder(error);
@@ -75,6 +80,7 @@ void BM_ComposeConsole(benchmark::State& state) {
         return;
     }
     Framebuffer frame;
+    std::vector<std::uint32_t> elsewhere(kElsewhereWords);
     TextPanelCache cache;
     std::vector<std::string_view> lines;
     for (auto _ : state) {
@@ -84,12 +90,19 @@ void BM_ComposeConsole(benchmark::State& state) {
         }
         lines.assign(texts.begin(), texts.end());
         std::copy(under->color.begin(), under->color.end(), frame.color.begin());
+        if (state.range(0) == kOutOfCache) {
+            std::fill(elsewhere.begin(), elsewhere.end(), ++next);
+            benchmark::ClobberMemory();
+        }
         const Clock::time_point start = Clock::now();
         ComposeTextPanel(frame, panel, panel.rect, {0, 0, frame.width, frame.height}, cache.LinesFor(font, lines));
         benchmark::ClobberMemory();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(BM_ComposeConsole)->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
+BENCHMARK(BM_ComposeConsole)
+    ->Arg(kInCache)
+    ->Arg(kOutOfCache)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("least", LeastTime);
 
 }  // namespace
