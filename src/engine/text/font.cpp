@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/draw/framebuffer.h"
@@ -140,14 +139,17 @@ Glyph Rasterise(FT_Face face, char character) {
     return glyph;
 }
 
-// BlendCoverage over eight pixels; those the glyph leaves blank keep every bit they had.
+// BlendCoverage over four pixels; those the glyph leaves blank keep every bit they had.
+void BlendQuad(std::uint32_t* pixels, ChannelLanes coverage, const QuadChannels& colours) {
+    const PixelQuad under = LoadQuad(pixels);
+    const auto blank = reinterpret_cast<PixelQuad>(coverage == 0);
+    StoreQuad(pixels, (BlendCoverage(colours, under, coverage) & ~blank) | (under & blank));
+}
+
 void BlendBlock(std::uint32_t* pixels, const std::uint8_t* coverage, const QuadChannels& colours) {
     const CoverageLanes lanes = LoadCoverage(coverage);
-    for (const auto& [offset, covered] : {std::pair{0, lanes.low}, std::pair{4, lanes.high}}) {
-        const PixelQuad under = LoadQuad(pixels + offset);
-        const auto blank = reinterpret_cast<PixelQuad>(covered == 0);
-        StoreQuad(pixels + offset, (BlendCoverage(colours, under, covered) & ~blank) | (under & blank));
-    }
+    BlendQuad(pixels, lanes.low, colours);
+    BlendQuad(pixels + 4, lanes.high, colours);
 }
 
 }  // namespace

@@ -99,17 +99,22 @@ std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea) 
     return candidate;
 }
 
+constexpr int kBlock = 8;
+
+// Eight pixels of the text over one colour.
+void StoreOverOne(std::uint32_t* pixels, const std::uint8_t* coverage, const CoverageOverOne& overOne) {
+    const CoverageLanes lanes = LoadCoverage(coverage);
+    StoreQuad(pixels, overOne.Blend(lanes.low));
+    StoreQuad(pixels + 4, overOne.Blend(lanes.high));
+}
+
 const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& plain) {
     if (!line.overPlain.empty() && line.plain == plain) return line.overPlain;
     const std::vector<std::uint8_t>& coverage = line.mask.coverage;
     line.overPlain.resize(coverage.size());
     const CoverageOverOne overOne(SplitChannels(PixelQuad{} + plain.text), BlendHalf(plain.background, plain.under));
     std::size_t i = 0;
-    for (; i + 8 <= coverage.size(); i += 8) {
-        const CoverageLanes lanes = LoadCoverage(coverage.data() + i);
-        StoreQuad(line.overPlain.data() + i, overOne.Blend(lanes.low));
-        StoreQuad(line.overPlain.data() + i + 4, overOne.Blend(lanes.high));
-    }
+    for (; i + kBlock <= coverage.size(); i += kBlock) StoreOverOne(line.overPlain.data() + i, coverage.data() + i, overOne);
     for (; i < coverage.size(); ++i) line.overPlain[i] = PanelPixel(plain.background, plain.text, plain.under, coverage[i]);
     line.plain = plain;
     return line.overPlain;
@@ -120,7 +125,6 @@ const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& p
 // blend needs half the arithmetic of pixels that differ.
 void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain, int width,
                    const PlainUnder& plain) {
-    constexpr int kBlock = 8;
     const PixelQuad backgrounds = PixelQuad{} + plain.background;
     const QuadChannels texts = SplitChannels(PixelQuad{} + plain.text);
     std::uint32_t oneUnder = plain.under;
@@ -134,15 +138,14 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
             StoreQuad(pixels + x + 4, LoadQuad(overPlain + x + 4));
             continue;
         }
-        const CoverageLanes lanes = LoadCoverage(coverage + x);
         if (AllOf(low, high, pixels[x])) {
             if (pixels[x] != oneUnder) {
                 oneUnder = pixels[x];
                 overOne = CoverageOverOne(texts, BlendHalf(plain.background, oneUnder));
             }
-            StoreQuad(pixels + x, overOne.Blend(lanes.low));
-            StoreQuad(pixels + x + 4, overOne.Blend(lanes.high));
+            StoreOverOne(pixels + x, coverage + x, overOne);
         } else {
+            const CoverageLanes lanes = LoadCoverage(coverage + x);
             StoreQuad(pixels + x, BlendCoverage(texts, BlendHalf(backgrounds, low), lanes.low));
             StoreQuad(pixels + x + 4, BlendCoverage(texts, BlendHalf(backgrounds, high), lanes.high));
         }
