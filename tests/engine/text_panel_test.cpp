@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/draw/framebuffer.h"
 #include "engine/draw/renderer.h"
 #include "engine/text/font.h"
+#include "engine/text/text_panel.h"
 #include "support/loaded_font.h"
 
 namespace {
@@ -156,6 +158,35 @@ TEST(TextPanel, CachedEqualsDrawnOneByOneOverEveryKindOfUnder) {
             EXPECT_EQ(FirstDifference(Drawn(c, cache, true, nullptr, under.paint),
                                       Drawn(c, cache, false, nullptr, under.paint)),
                       "");
+        }
+    }
+}
+
+// Composed a part at a time, as a frame drawn in several clipped passes composes it, over
+// unders whose parts have different plain colours, frame after frame with the same cache; then
+// over an under whose plain colour changed everywhere.
+TEST(TextPanel, ComposedPartByPartEqualsDrawnOneByOne) {
+    const Case c{"parts", {5, 5, 150, 85}, {0, 0, 160, 90}, 15, {"1000.000000, 748.0", "abc", "WWMM@@mm", "x y z"}};
+    const std::vector<std::string_view> lines(c.lines.begin(), c.lines.end());
+    const TextPanel panel{c.rect, {185, 223, 251}, {255, 255, 255}, c.rect.left + 10, c.rect.top + 10, c.lineSpacing};
+    const auto halves = [](Framebuffer& frame) {
+        PaintGrey(frame);
+        FillBox(frame, {77, 0, 160, 90}, 0xFFFF0000u);
+    };
+    const auto red = [](Framebuffer& frame) { FillBox(frame, {0, 0, frame.width, frame.height}, 0xFFFF0000u); };
+    const PixelRect parts[] = {{5, 5, 77, 85}, {77, 5, 150, 85}};
+    TextPanelCache cache;
+    for (const auto& [paint, frames] : {std::pair<void (*)(Framebuffer&), int>{halves, 3}, {red, 2}}) {
+        for (int i = 0; i < frames; ++i) {
+            SCOPED_TRACE(i);
+            TextPanelCache fresh;
+            const Framebuffer drawn = Drawn(c, fresh, false, nullptr, paint);
+            Framebuffer composed(160, 90);
+            paint(composed);
+            for (const PixelRect& part : parts) {
+                ComposeTextPanel(composed, panel, part, part, cache.LinesFor(LoadedFont(), lines));
+            }
+            EXPECT_EQ(FirstDifference(composed, drawn), "");
         }
     }
 }

@@ -24,7 +24,7 @@ std::span<PanelLine* const> TextPanelCache::LinesFor(const Font& font,
         const auto found =
             std::find_if(from, entries.end(), [line](const PanelLine& entry) { return entry.text == line; });
         if (found == entries.end()) {
-            spare.push_back({std::string(line), font.Mask(line), {}, {}});
+            spare.push_back({std::string(line), font.Mask(line), {}, {}, {}});
         } else {
             spare.push_back(std::move(*found));
             from = found + 1;
@@ -108,8 +108,20 @@ void StoreOverOne(std::uint32_t* pixels, const std::uint8_t* coverage, const Cov
     StoreQuad(pixels + 4, overOne.Blend(lanes.high));
 }
 
-const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& plain) {
-    if (!line.overPlain.empty() && line.plain == plain) return line.overPlain;
+// The line's box composed over the plain under, or null. Calls clipped to different parts of the
+// panel may find different plain colours, and a line is not composed afresh for each: only for
+// a colour asked for twice in a row.
+const std::uint32_t* OverPlain(PanelLine& line, const PlainUnder& plain) {
+    if (!line.overPlain.empty()) {
+        if (line.plain == plain) {
+            line.missed = {};
+            return line.overPlain.data();
+        }
+        if (line.missed != plain) {
+            line.missed = plain;
+            return nullptr;
+        }
+    }
     const std::vector<std::uint8_t>& coverage = line.mask.coverage;
     line.overPlain.resize(coverage.size());
     const CoverageOverOne overOne(SplitChannels(PixelQuad{} + plain.text), BlendHalf(plain.background, plain.under));
@@ -117,11 +129,11 @@ const std::vector<std::uint32_t>& OverPlain(PanelLine& line, const PlainUnder& p
     for (; i + kBlock <= coverage.size(); i += kBlock) StoreOverOne(line.overPlain.data() + i, coverage.data() + i, overOne);
     for (; i < coverage.size(); ++i) line.overPlain[i] = PanelPixel(plain.background, plain.text, plain.under, coverage[i]);
     line.plain = plain;
-    return line.overPlain;
+    return line.overPlain.data();
 }
 
 // One row of a line's box, eight pixels at a time: blocks over the plain under are copied from
-// the line composed over it; most others lie over one colour too (a face of the figure), whose
+// the line composed over it, if there is one; most others lie over one colour too (a face of the figure), whose
 // blend needs half the arithmetic of pixels that differ.
 void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const std::uint32_t* overPlain, int width,
                    const PlainUnder& plain) {
@@ -133,7 +145,7 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
     for (; x + kBlock <= width; x += kBlock) {
         const PixelQuad low = LoadQuad(pixels + x);
         const PixelQuad high = LoadQuad(pixels + x + 4);
-        if (AllOf(low, high, plain.under)) {
+        if (overPlain != nullptr && AllOf(low, high, plain.under)) {
             StoreQuad(pixels + x, LoadQuad(overPlain + x));
             StoreQuad(pixels + x + 4, LoadQuad(overPlain + x + 4));
             continue;
@@ -151,7 +163,7 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
         }
     }
     for (; x < width; ++x) {
-        pixels[x] = pixels[x] == plain.under ? overPlain[x]
+        pixels[x] = overPlain != nullptr && pixels[x] == plain.under ? overPlain[x]
                                              : PanelPixel(plain.background, plain.text, pixels[x], coverage[x]);
     }
 }
@@ -174,7 +186,8 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
         const int end = std::min(line->left + mask.Width(), fillArea.right);
         const std::size_t boxStart = static_cast<std::size_t>(y - line->FirstRow()) * mask.Width() + (first - line->left);
         BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(first - fillArea.left), background);
-        ComposeBoxRow(row + first, mask.coverage.data() + boxStart, OverPlain(*line->line, plain).data() + boxStart,
+        const std::uint32_t* overPlain = OverPlain(*line->line, plain);
+        ComposeBoxRow(row + first, mask.coverage.data() + boxStart, overPlain != nullptr ? overPlain + boxStart : nullptr,
                       end - first, plain);
         BlendHalfPixels(row + end, static_cast<std::size_t>(fillArea.right - end), background);
     }

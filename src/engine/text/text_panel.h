@@ -41,6 +41,7 @@ struct PanelLine {
     TextMask mask;
     std::vector<std::uint32_t> overPlain;  // empty until needed
     PlainUnder plain;
+    PlainUnder missed;  // the other plain under asked for last, if any
 };
 
 // The lines of a panel, each rasterised once and kept while its text stays on the panel:
