@@ -2,8 +2,8 @@
 // the program's own view (grey, the figure in the middle) drawn once without the console is
 // the under; each composition scrolls the console's 49 full lines by three new frame lines.
 //
-// BM_ComposeConsole times ComposeTextPanel alone (the under put back, clock stopped, before
-// each). BM_DrawLabels times Font::Draw of short readouts over the graph area's background.
+// BM_ComposeConsole times ComposeTextPanel alone, the new lines' masks included (the under put
+// back, clock stopped, before each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
