@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 #include "engine/draw/camera.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/draw/renderer.h"
 #include "engine/files/image.h"
+#include "least_time.h"
 
 namespace {
 
@@ -93,16 +95,17 @@ public:
     }
 
     void Figure() {
-        for (std::size_t b = 0; b < kBoxes.size(); ++b) {
-            const Image& image = b < 4 ? grey : b < 7 ? blue : b == 10 ? yellow : red;
-            for (const auto& face : kFaces) {
-                draw.DrawQuad(image, Corner(kBoxes[b], face[0]), Corner(kBoxes[b], face[1]),
-                              Corner(kBoxes[b], face[2]), Corner(kBoxes[b], face[3]));
-            }
-        }
+        for (const QuadCall& q : quads) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
         draw.DrawLine3D({150, 150, 150}, {0, 0, 0}, {0, 0, 0});
         draw.SetDrawSize(5.0f);
         draw.DrawImageAt(ball, {0, 0, 0});
+    }
+
+    // As the program draws its figure: the still boxes through one kept layer, the arm's three
+    // boxes drawn as they come.
+    void StillFigure() {
+        draw.DrawStillQuads(stillQuads, layer);
+        for (const QuadCall& q : armQuads) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
     }
 
     void Graphs() {
@@ -150,6 +153,22 @@ private:
     Image yellow = BorderedImage(250, 250, 0);
     Image ball = BallImage();
     int curve[12 * 216];
+    std::vector<QuadCall> quads = FigureQuads();
+    std::vector<QuadCall> stillQuads{quads.begin(), quads.begin() + 11 * 6};
+    std::vector<QuadCall> armQuads{quads.begin() + 11 * 6, quads.begin() + 14 * 6};
+    QuadLayer layer;
+
+    std::vector<QuadCall> FigureQuads() const {
+        std::vector<QuadCall> all;
+        for (std::size_t b = 0; b < kBoxes.size(); ++b) {
+            const Image& image = b < 4 ? grey : b < 7 ? blue : b == 10 ? yellow : red;
+            for (const auto& face : kFaces) {
+                all.push_back({&image, {Corner(kBoxes[b], face[0]), Corner(kBoxes[b], face[1]),
+                                        Corner(kBoxes[b], face[2]), Corner(kBoxes[b], face[3])}});
+            }
+        }
+        return all;
+    }
 };
 
 template <void (FrameScene::*kPart)()>
@@ -173,14 +192,34 @@ void BM_FigureInScene(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Part<&FrameScene::WholeFrame>)->Name("WholeFrame")->Unit(benchmark::kMicrosecond);
+// The steady live figure: the kept layer laid and the arm drawn over a grey view.
+void BM_StillFigureInScene(benchmark::State& state) {
+    FrameScene scene;
+    for (auto _ : state) {
+        scene.Background();
+        scene.draw.BeginScene();
+        scene.StillFigure();
+        scene.draw.EndScene();
+        benchmark::DoNotOptimize(scene.frame.color.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_Part<&FrameScene::WholeFrame>)->Name("WholeFrame")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
 BENCHMARK(BM_Part<&FrameScene::Background>)
     ->Name("ClearAndGreyView")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FigureInScene)->Name("FigureWithDepthClear")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Part<&FrameScene::Graphs>)->Name("GraphLines2600")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
+BENCHMARK(BM_FigureInScene)->Name("FigureWithDepthClear")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
+BENCHMARK(BM_StillFigureInScene)->Name("LayeredFigureOverBackground")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
+BENCHMARK(BM_Part<&FrameScene::Graphs>)->Name("GraphLines2600")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
 BENCHMARK(BM_Part<&FrameScene::Panels>)
     ->Name("Rectangles60WithGhostConsole")
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("least", LeastTime);
 
 }  // namespace

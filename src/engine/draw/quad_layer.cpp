@@ -1,6 +1,7 @@
 #include "engine/draw/quad_layer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -62,28 +63,21 @@ void QuadLayer::Keep(const std::vector<QuadCall>& quads, const Camera& viewer, c
 
 namespace {
 
-// Comparisons pick each pixel, without branches, in blocks copied to locals so that compilers
-// know the planes apart and turn each block into vector code.
-void LayRow(std::uint32_t* color, float* depth, const std::uint32_t* layerColor, const float* layerDepth,
-            int width) {
+// Each pixel picked by a comparison, without branches, in blocks of eight so that compilers
+// turn each block into vector code; the planes are told apart (restrict) so that nothing is
+// reloaded between the picks.
+void LayRow(std::uint32_t* __restrict color, float* __restrict depth, const std::uint32_t* __restrict layerColor,
+            const float* __restrict layerDepth, int width) {
     constexpr int kBlock = 8;
     int x = 0;
     for (; x + kBlock <= width; x += kBlock) {
-        std::uint32_t c[kBlock], lc[kBlock], d[kBlock], ld[kBlock];
-        float df[kBlock], ldf[kBlock];
-        std::memcpy(c, color + x, sizeof(c));
-        std::memcpy(lc, layerColor + x, sizeof(lc));
-        std::memcpy(df, depth + x, sizeof(df));
-        std::memcpy(ldf, layerDepth + x, sizeof(ldf));
-        std::memcpy(d, df, sizeof(d));
-        std::memcpy(ld, ldf, sizeof(ld));
         for (int k = 0; k < kBlock; ++k) {
-            const std::uint32_t nearer = ldf[k] > df[k] ? ~0u : 0u;
-            c[k] = (lc[k] & nearer) | (c[k] & ~nearer);
-            d[k] = (ld[k] & nearer) | (d[k] & ~nearer);
+            const std::uint32_t nearer = layerDepth[x + k] > depth[x + k] ? ~0u : 0u;
+            const std::uint32_t laidDepth = std::bit_cast<std::uint32_t>(layerDepth[x + k]);
+            const std::uint32_t keptDepth = std::bit_cast<std::uint32_t>(depth[x + k]);
+            color[x + k] = (layerColor[x + k] & nearer) | (color[x + k] & ~nearer);
+            depth[x + k] = std::bit_cast<float>((laidDepth & nearer) | (keptDepth & ~nearer));
         }
-        std::memcpy(color + x, c, sizeof(c));
-        std::memcpy(depth + x, d, sizeof(d));
     }
     for (; x < width; ++x) {
         if (layerDepth[x] > depth[x]) {
