@@ -40,16 +40,8 @@ struct Scene {
     Vector3 orbit{0.0f, 0.0f, 100.0f};
 };
 
-Framebuffer Drawn(const Scene& scene, QuadLayer& layer, bool caching, DrawRecorder* recorder = nullptr) {
-    Framebuffer frame(kWidth, kHeight);
-    Camera camera;
-    camera.SetViewport(10, 5, kWidth - 10, kHeight);
-    camera.SetOrbit(scene.orbit);
-    Renderer draw(frame, nullptr);
-    draw.SetCamera(&camera);
-    draw.SetCaching(caching);
+void DrawScene(Renderer& draw, const Scene& scene, QuadLayer& layer) {
     draw.FillView({100, 100, 100});
-    draw.SetRecorder(recorder);
     auto each = [&draw](const std::vector<QuadCall>& quads) {
         for (const QuadCall& q : quads) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
     };
@@ -59,6 +51,50 @@ Framebuffer Drawn(const Scene& scene, QuadLayer& layer, bool caching, DrawRecord
     draw.DrawStillQuads(scene.still, layer);
     each(scene.after);
     if (scene.inScene) draw.EndScene();
+}
+
+Framebuffer Drawn(const Scene& scene, QuadLayer& layer, bool caching, DrawRecorder* recorder = nullptr) {
+    Framebuffer frame(kWidth, kHeight);
+    Camera camera;
+    camera.SetViewport(10, 5, kWidth - 10, kHeight);
+    camera.SetOrbit(scene.orbit);
+    Renderer draw(frame, nullptr);
+    draw.SetCamera(&camera);
+    draw.SetCaching(caching);
+    draw.SetRecorder(recorder);
+    DrawScene(draw, scene, layer);
+    return frame;
+}
+
+constexpr PixelRect kWholeFrame{0, 0, kWidth, kHeight};
+
+// Where a frame is drawn within draw areas: the one in force when the scene begins, where its
+// depth is reset, and the one when the still quads come.
+struct DrawAreas {
+    PixelRect scene = kWholeFrame;
+    PixelRect still = kWholeFrame;
+};
+
+// A whole frame of `first` and then `second` within the draw areas, into one framebuffer, so
+// that the depth the first frame wrote stays outside the areas the second resets.
+Framebuffer DrawnAfter(const Scene& first, const Scene& second, const DrawAreas& areas, QuadLayer& layer,
+                       bool caching) {
+    Framebuffer frame(kWidth, kHeight);
+    Camera camera;
+    camera.SetViewport(10, 5, kWidth - 10, kHeight);
+    camera.SetOrbit(second.orbit);
+    Renderer draw(frame, nullptr);
+    draw.SetCamera(&camera);
+    draw.SetCaching(caching);
+    DrawScene(draw, first, layer);
+    draw.SetDrawArea(areas.scene);
+    draw.FillView({100, 100, 100});
+    draw.BeginScene();
+    for (const QuadCall& q : second.before) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+    draw.SetDrawArea(areas.still);
+    draw.DrawStillQuads(second.still, layer);
+    for (const QuadCall& q : second.after) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+    draw.EndScene();
     return frame;
 }
 
@@ -154,6 +190,46 @@ TEST_F(QuadLayerTest, FollowsChangesOfCameraImagesAndQuads) {
     EXPECT_EQ(CachedAgainstFresh(scene, layer), "") << "another image";
     scene.still.pop_back();
     EXPECT_EQ(CachedAgainstFresh(scene, layer), "") << "one quad fewer";
+}
+
+// The still quads first in a scene are laid onto depth that is known to be reset: they must
+// come out as drawn one by one however the draw areas cut the layer, and where the depth is not
+// reset after all (an area wider than the scene's, quads drawn before them) the layer compares.
+TEST_F(QuadLayerTest, LaysOntoResetDepthAsDrawingWouldInEveryDrawArea) {
+    Scene first = Crowded();
+    first.before.push_back(Square(green, 60, -60));  // near, over the whole viewport
+    Scene stillFirst = Crowded();
+    stillFirst.before.clear();
+    const PixelRect left{0, 0, kWidth / 2 + 3, kHeight};
+    const PixelRect middle{40, 30, 83, 61};
+    const PixelRect inLeft{40, 30, 60, 61};
+    const PixelRect oneRow{0, 45, kWidth, 46};
+    struct Case {
+        const char* what;
+        Scene scene;
+        DrawAreas areas;
+    };
+    const Case cases[] = {
+        {"first in the scene", stillFirst, {}},
+        {"after other quads", Crowded(), {}},
+        {"through the left half", stillFirst, {left, left}},
+        {"through the middle", stillFirst, {middle, middle}},
+        {"one row", stillFirst, {oneRow, oneRow}},
+        {"a wider area than the scene reset", stillFirst, {inLeft, left}},
+        {"a narrower area than the scene reset", stillFirst, {left, inLeft}},
+        {"an area crossing the scene's", stillFirst, {left, middle}},
+        {"after other quads, in the middle", Crowded(), {middle, middle}},
+        {"outside the layer", stillFirst, {{0, 0, 12, 8}, {0, 0, 12, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuadLayer cached;
+        QuadLayer unused;
+        const Framebuffer fresh = DrawnAfter(first, c.scene, c.areas, unused, false);
+        EXPECT_EQ(FirstDifference(DrawnAfter(first, c.scene, c.areas, cached, true), fresh), "");
+        EXPECT_EQ(FirstDifference(DrawnAfter(first, c.scene, c.areas, cached, true), fresh), "")
+            << "drawn again from the kept layer";
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 #include "engine/files/image.h"
 
@@ -57,7 +56,7 @@ void QuadLayer::Keep(const std::vector<QuadCall>& quads, const Camera& viewer, c
         color.insert(color.end(), colorPlane + row, colorPlane + row + width);
         depth.insert(depth.end(), depthPlane + row, depthPlane + row + width);
     }
-    FindSpans();
+    FindRuns();
     valid = true;
 }
 
@@ -90,29 +89,43 @@ void LayRow(std::uint32_t* __restrict color, float* __restrict depth, const std:
 }  // namespace
 
 // Depth 0 is infinitely far: nothing was drawn there and nothing will be laid there.
-void QuadLayer::FindSpans() {
+void QuadLayer::FindRuns() {
     const int width = std::max(0, area.right - area.left);
-    spans.clear();
+    runs.clear();
+    rowRuns.clear();
     for (int y = area.top; y < area.bottom; ++y) {
-        const float* row = depth.data() + static_cast<std::size_t>(y - area.top) * width;
+        rowRuns.push_back(runs.size());
+        const float* const row = depth.data() + static_cast<std::size_t>(y - area.top) * width;
+        const float* const rowEnd = row + width;
         auto drawn = [](float d) { return !(d == 0.0f); };
-        const float* first = std::find_if(row, row + width, drawn);
-        const float* end = first == row + width ? first : std::find_if(std::make_reverse_iterator(row + width),
-                                                                        std::make_reverse_iterator(first), drawn).base();
-        spans.push_back({static_cast<int>(first - row), static_cast<int>(end - row)});
+        for (const float* first = std::find_if(row, rowEnd, drawn); first != rowEnd;) {
+            const float* const end = std::find_if_not(first, rowEnd, drawn);
+            runs.push_back({static_cast<int>(first - row), static_cast<int>(end - row)});
+            first = std::find_if(end, rowEnd, drawn);
+        }
     }
+    rowRuns.push_back(runs.size());
 }
 
-void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride, const PixelRect& within) const {
-    const int width = std::max(0, area.right - area.left);
+void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride, const PixelRect& within,
+                        bool depthCleared) const {
+    const std::size_t width = static_cast<std::size_t>(std::max(0, area.right - area.left));
     const PixelRect laid = area.Intersect(within);
     for (int y = laid.top; y < laid.bottom; ++y) {
-        const Span& span = spans[static_cast<std::size_t>(y - area.top)];
-        const int first = std::max(span.first, laid.left - area.left);
-        const int end = std::min(span.end, laid.right - area.left);
-        if (first >= end) continue;
-        const std::size_t row = static_cast<std::size_t>(y) * stride + area.left + first;
-        const std::size_t layerRow = static_cast<std::size_t>(y - area.top) * width + first;
-        LayRow(colorPlane + row, depthPlane + row, color.data() + layerRow, depth.data() + layerRow, end - first);
+        const std::size_t row = static_cast<std::size_t>(y - area.top);
+        for (std::size_t i = rowRuns[row]; i < rowRuns[row + 1]; ++i) {
+            const int first = std::max(runs[i].first, laid.left - area.left);
+            const int end = std::min(runs[i].end, laid.right - area.left);
+            if (first >= end) continue;
+            const std::size_t at = static_cast<std::size_t>(y) * stride + area.left + first;
+            const std::size_t from = row * width + first;
+            const auto count = static_cast<std::size_t>(end - first);
+            if (depthCleared) {
+                std::copy_n(color.data() + from, count, colorPlane + at);
+                std::copy_n(depth.data() + from, count, depthPlane + at);
+            } else {
+                LayRow(colorPlane + at, depthPlane + at, color.data() + from, depth.data() + from, end - first);
+            }
+        }
     }
 }

@@ -27,8 +27,10 @@ public:
     // within `area`.
     void Keep(const std::vector<QuadCall>& quads, const Camera& camera, const PixelRect& clip,
               const PixelRect& area, const std::uint32_t* color, const float* depth, int stride);
-    // Lays the part of the layer inside `within` into planes of `stride` pixels a row.
-    void LayInto(std::uint32_t* color, float* depth, int stride, const PixelRect& within) const;
+    // Lays the part of the layer inside `within` into planes of `stride` pixels a row. When
+    // `depthCleared`, the planes' depth is infinitely far (0) all over the layer's part inside
+    // `within`, so the layer's pixels win wherever it drew and are copied without comparing.
+    void LayInto(std::uint32_t* color, float* depth, int stride, const PixelRect& within, bool depthCleared) const;
     const PixelRect& Area() const { return area; }
 
 private:
@@ -37,13 +39,13 @@ private:
         std::uint64_t stamp;
         Vector3 corners[4];
     };
-    // Of each row, the columns between the first and the last pixel drawn.
-    struct Span {
+    // Columns of a row, from the layer's left edge, drawn from `first` up to `end`.
+    struct Run {
         int first;
         int end;
     };
     static std::vector<KeyQuad> KeyOf(const std::vector<QuadCall>& quads);
-    void FindSpans();
+    void FindRuns();
 
     bool valid = false;
     std::vector<KeyQuad> key;
@@ -52,5 +54,6 @@ private:
     PixelRect area;
     std::vector<std::uint32_t> color;
     std::vector<float> depth;
-    std::vector<Span> spans;
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowRuns;  // row y's runs: from rowRuns[y - area.top] up to the next row's
 };

@@ -126,7 +126,11 @@ void Renderer::FillView(Color color) {
 void Renderer::BeginScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::BeginScene);
-    if (!SigningOnly()) InEachArea(FrameRect(), [this] { ResetDepthIn(Limit()); });
+    if (!SigningOnly()) {
+        InEachArea(FrameRect(), [this] { ResetDepthIn(Limit()); });
+        sceneAreas = drawAreas;
+        depthUntouched = true;
+    }
     inScene = true;
 }
 
@@ -134,6 +138,7 @@ void Renderer::EndScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::EndScene);
     inScene = false;
+    depthUntouched = false;
 }
 
 void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {

@@ -154,6 +154,10 @@ private:
     FrameSignature* signature = nullptr;
     bool signDrawsToo = false;
     DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far
+    // Within a scene, whether no depth has been written since it began, and the draw areas it
+    // began with, where it reset depth.
+    bool depthUntouched = false;
+    std::vector<PixelRect> sceneAreas;
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;

@@ -62,7 +62,10 @@ RasterTarget Renderer::Target3D() const {
 }
 
 void Renderer::NoteDepthWrites(const PixelRect& touched) {
-    if (inScene) depthWritten.Add(touched.Intersect(Limit()));
+    if (!inScene) return;
+    const PixelRect written = touched.Intersect(Limit());
+    depthWritten.Add(written);
+    if (!written.IsEmpty()) depthUntouched = false;
 }
 
 CallHash Renderer::QuadCallHash(const QuadCall& quad) const {
@@ -146,8 +149,9 @@ void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& lay
     const PixelRect clip = SceneClip();
     if (!MeetsAnArea(clip)) return;
     if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
-    InEachArea(layer.Area(), [this, &layer] {
-        layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit());
+    const bool ontoResetDepth = depthUntouched && drawAreas == sceneAreas;
+    InEachArea(layer.Area(), [this, &layer, ontoResetDepth] {
+        layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit(), ontoResetDepth);
     });
     NoteDepthWrites(layer.Area());
 }
