@@ -112,8 +112,11 @@ inline int TexelIndex(float coordinate, float last) {
     return static_cast<int>(std::min(last, std::max(0.0f, coordinate)));
 }
 
-template <bool kTextured, Blend kBlend, bool kDepthTested>
+enum class Texture { None, Words, Indexed };
+
+template <Texture kTexture, Blend kBlend, bool kDepthTested>
 void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
+    constexpr bool kTextured = kTexture != Texture::None;
     const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
     std::uint32_t* color = job.target.color + row;
     float* depth = job.target.depth + row;
@@ -127,6 +130,8 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
     const float vStep = static_cast<float>(job.planes.v.perX);
     // Locals, so that the stores below cannot be taken to change them.
     const std::uint32_t* const texels = job.paint.texels;
+    const std::uint8_t* const indices = job.paint.indices;
+    const std::uint32_t* const indexColours = job.paint.indexColours;
     const int width = job.paint.width;
     const float lastColumn = static_cast<float>(width - 1);
     const float lastRow = static_cast<float>(job.paint.height - 1);
@@ -142,7 +147,8 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
             const float viewDepth = 1.0f / inverseDepth;
             const int tx = TexelIndex((uStart + k * uStep) * viewDepth, lastColumn);
             const int ty = TexelIndex((vStart + k * vStep) * viewDepth, lastRow);
-            source = texels[static_cast<std::size_t>(ty) * width + tx];
+            const std::size_t texel = static_cast<std::size_t>(ty) * width + tx;
+            source = kTexture == Texture::Indexed ? indexColours[indices[texel]] : texels[texel];
         }
         if constexpr (kBlend == Blend::Opaque) {
             color[x] = source | 0xFF000000u;
@@ -160,19 +166,24 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
 
 using SpanFiller = void (*)(const SpanJob&, int, int, int);
 
-template <bool kTextured, bool kDepthTested>
+template <Texture kTexture, bool kDepthTested>
 SpanFiller FillerFor(Blend blend) {
     switch (blend) {
         case Blend::Opaque:
-            return &FillSpan<kTextured, Blend::Opaque, kDepthTested>;
+            return &FillSpan<kTexture, Blend::Opaque, kDepthTested>;
         case Blend::Alpha:
-            return &FillSpan<kTextured, Blend::Alpha, kDepthTested>;
+            return &FillSpan<kTexture, Blend::Alpha, kDepthTested>;
         case Blend::Ghost:
-            return &FillSpan<kTextured, Blend::Ghost, kDepthTested>;
+            return &FillSpan<kTexture, Blend::Ghost, kDepthTested>;
         case Blend::AlphaGhost:
-            return &FillSpan<kTextured, Blend::AlphaGhost, kDepthTested>;
+            return &FillSpan<kTexture, Blend::AlphaGhost, kDepthTested>;
     }
     return nullptr;
+}
+
+template <Texture kTexture>
+SpanFiller FillerFor(Blend blend, bool depthTested) {
+    return depthTested ? FillerFor<kTexture, true>(blend) : FillerFor<kTexture, false>(blend);
 }
 
 SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint) {
@@ -180,9 +191,9 @@ SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint) {
     const bool alpha = textured && paint.alphaBlended;
     const Blend blend = alpha ? (paint.ghost ? Blend::AlphaGhost : Blend::Alpha)
                               : (paint.ghost ? Blend::Ghost : Blend::Opaque);
-    if (textured)
-        return target.depthTested ? FillerFor<true, true>(blend) : FillerFor<true, false>(blend);
-    return target.depthTested ? FillerFor<false, true>(blend) : FillerFor<false, false>(blend);
+    if (!textured) return FillerFor<Texture::None>(blend, target.depthTested);
+    if (paint.indices != nullptr) return FillerFor<Texture::Indexed>(blend, target.depthTested);
+    return FillerFor<Texture::Words>(blend, target.depthTested);
 }
 
 bool WithinLimit(const ScreenVertex& v) {

@@ -27,6 +27,10 @@ struct ScreenVertex {
 // What a triangle is painted with: a texture sampled at the nearest texel, or one colour.
 struct Paint {
     const std::uint32_t* texels = nullptr;  // null: `colour` everywhere
+    // When set, the same texture as `texels` in a quarter of the memory: texel i is
+    // indexColours[indices[i]].
+    const std::uint8_t* indices = nullptr;
+    const std::uint32_t* indexColours = nullptr;
     int width = 0;
     int height = 0;
     std::uint32_t colour = 0xFF000000u;

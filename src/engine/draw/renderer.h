@@ -10,6 +10,7 @@
 #include "engine/draw/depth_areas.h"
 #include "engine/draw/draw_recorder.h"
 #include "engine/draw/frame_signature.h"
+#include "engine/draw/indexed_texels.h"
 #include "engine/draw/framebuffer.h"
 #include "engine/draw/pixel_rect.h"
 #include "engine/draw/quad_layer.h"
@@ -162,4 +163,5 @@ private:
     float drawSize = 1.0f;
     bool ghost = false;
     std::unique_ptr<Framebuffer> scratch;  // where layers are drawn, made when first needed
+    mutable IndexedImages indexedImages;    // what textures are fetched from where they can be
 };

@@ -86,6 +86,11 @@ void Renderer::FoldQuads(const std::vector<QuadCall>& quads) {
 Paint Renderer::ImagePaint(const Image& image) const {
     Paint paint;
     paint.texels = image.Texels();
+    const IndexedTexels& indexed = indexedImages.Of(image);
+    if (!indexed.indices.empty()) {
+        paint.indices = indexed.indices.data();
+        paint.indexColours = indexed.colours.data();
+    }
     paint.width = image.Width();
     paint.height = image.Height();
     paint.alphaBlended = image.HasAlpha();
