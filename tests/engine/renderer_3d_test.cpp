@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -125,6 +126,17 @@ TEST_F(Renderer3DTest, BeginSceneForgetsTheEarlierScene) {
     Draw(blue, FacingSquare(20.0f, 30.0f));
     draw.EndScene();
     EXPECT_EQ(At(100, 75), (Color{0, 0, 255}));
+}
+
+TEST_F(Renderer3DTest, ASceneResetsDepthEvenWhenItDrawsNothingIn3D) {
+    draw.BeginScene();
+    Draw(red, FacingSquare(20.0f, 0.0f));
+    draw.EndScene();
+    ASSERT_NE(std::count(frame.depth.begin(), frame.depth.end(), 0.0f), std::ssize(frame.depth));
+    draw.BeginScene();
+    draw.FillRect({0, 255, 0}, 0, 0, 10, 10);
+    draw.EndScene();
+    EXPECT_EQ(std::count(frame.depth.begin(), frame.depth.end(), 0.0f), std::ssize(frame.depth));
 }
 
 // Depth is remembered as a few areas: small squares far apart, more of them than there are

@@ -24,3 +24,20 @@ struct PixelRect {
     }
     constexpr bool operator==(const PixelRect&) const = default;
 };
+
+// Hands `each` the parts of `rect` outside `hole`: at most four rectangles, none overlapping.
+template <class Each>
+void EachPartOutside(const PixelRect& rect, const PixelRect& hole, Each each) {
+    const PixelRect cut = rect.Intersect(hole);
+    if (cut.IsEmpty()) {
+        if (!rect.IsEmpty()) each(rect);
+        return;
+    }
+    const PixelRect parts[] = {{rect.left, rect.top, rect.right, cut.top},
+                               {rect.left, cut.bottom, rect.right, rect.bottom},
+                               {rect.left, cut.top, cut.left, cut.bottom},
+                               {cut.right, cut.top, rect.right, cut.bottom}};
+    for (const PixelRect& part : parts) {
+        if (!part.IsEmpty()) each(part);
+    }
+}

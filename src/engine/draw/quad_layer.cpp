@@ -113,6 +113,10 @@ void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride
     const PixelRect laid = area.Intersect(within);
     for (int y = laid.top; y < laid.bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y - area.top);
+        if (depthCleared) {
+            std::copy_n(depth.data() + row * width + (laid.left - area.left), laid.right - laid.left,
+                        depthPlane + static_cast<std::size_t>(y) * stride + laid.left);
+        }
         for (std::size_t i = rowRuns[row]; i < rowRuns[row + 1]; ++i) {
             const int first = std::max(runs[i].first, laid.left - area.left);
             const int end = std::min(runs[i].end, laid.right - area.left);
@@ -122,7 +126,6 @@ void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride
             const auto count = static_cast<std::size_t>(end - first);
             if (depthCleared) {
                 std::copy_n(color.data() + from, count, colorPlane + at);
-                std::copy_n(depth.data() + from, count, depthPlane + at);
             } else {
                 LayRow(colorPlane + at, depthPlane + at, color.data() + from, depth.data() + from, end - first);
             }

@@ -28,8 +28,9 @@ public:
     void Keep(const std::vector<QuadCall>& quads, const Camera& camera, const PixelRect& clip,
               const PixelRect& area, const std::uint32_t* color, const float* depth, int stride);
     // Lays the part of the layer inside `within` into planes of `stride` pixels a row. When
-    // `depthCleared`, the planes' depth is infinitely far (0) all over the layer's part inside
-    // `within`, so the layer's pixels win wherever it drew and are copied without comparing.
+    // `depthCleared`, the planes' depth is to be infinitely far (0) all over the layer's part
+    // inside `within`, written or not: the layer's pixels win wherever it drew and are copied
+    // without comparing, and its depth is written all over that part.
     void LayInto(std::uint32_t* color, float* depth, int stride, const PixelRect& within, bool depthCleared) const;
     const PixelRect& Area() const { return area; }
 

@@ -84,10 +84,23 @@ RasterTarget Renderer::Target2D() const {
     return {target.color.data(), target.depth.data(), target.width, view.Intersect(Limit()), false};
 }
 
-void Renderer::ResetDepthIn(const PixelRect& area) {
+RasterTarget Renderer::DepthPlane() const {
     RasterTarget whole = Target2D();
     whole.clip = FrameRect();
+    return whole;
+}
+
+void Renderer::ResetDepthIn(const PixelRect& area) {
+    const RasterTarget whole = DepthPlane();
     depthWritten.Take(area, [&whole](const PixelRect& part) { ResetDepth(whole, part); });
+}
+
+void Renderer::SettleDepth(const PixelRect& laidOver) {
+    const RasterTarget whole = DepthPlane();
+    for (const PixelRect& part : depthToReset) {
+        EachPartOutside(part, laidOver, [&whole](const PixelRect& outside) { ResetDepth(whole, outside); });
+    }
+    depthToReset.clear();
 }
 
 void Renderer::ClearView() {
@@ -127,7 +140,10 @@ void Renderer::BeginScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::BeginScene);
     if (!SigningOnly()) {
-        InEachArea(FrameRect(), [this] { ResetDepthIn(Limit()); });
+        SettleDepth();
+        InEachArea(FrameRect(), [this] {
+            depthWritten.Take(Limit(), [this](const PixelRect& part) { depthToReset.push_back(part); });
+        });
         sceneAreas = drawAreas;
         depthUntouched = true;
     }
@@ -137,6 +153,7 @@ void Renderer::BeginScene() {
 void Renderer::EndScene() {
     if (!accepting) return;
     Record(DrawCall::Kind::EndScene);
+    SettleDepth();
     inScene = false;
     depthUntouched = false;
 }

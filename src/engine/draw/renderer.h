@@ -133,10 +133,15 @@ private:
     void EndOperation();
     PixelRect FrameRect() const { return {0, 0, target.width, target.height}; }
     RasterTarget Target2D() const;
-    RasterTarget Target3D() const;
+    // Settles the reset of depth put off by the scene first.
+    RasterTarget Target3D();
     // Within a scene, 3D drawing reports where it may have written depth.
     void NoteDepthWrites(const PixelRect& touched);
     void ResetDepthIn(const PixelRect& area);
+    // Does the reset put off by the scene, except inside `laidOver`, whose depth is about to be
+    // written whole.
+    void SettleDepth(const PixelRect& laidOver = {});
+    RasterTarget DepthPlane() const;
     Paint ImagePaint(const Image& image) const;
     void RecordQuad(const QuadCall& quad);
     PixelRect PaintQuad(const RasterTarget& raster, std::span<const PixelRect> areas, const QuadCall& quad) const;
@@ -154,7 +159,11 @@ private:
     PixelRect drawArea = kEverywhere;  // the one being drawn
     FrameSignature* signature = nullptr;
     bool signDrawsToo = false;
-    DepthAreas depthWritten;  // hold every pixel whose depth is not infinitely far
+    // Together they hold every pixel whose depth is not infinitely far: the second, the reset
+    // a scene began with (its parts in the scene's draw areas), is put off until depth is next
+    // used, so that a layer laid first can write its depth instead.
+    DepthAreas depthWritten;
+    std::vector<PixelRect> depthToReset;
     // Within a scene, whether no depth has been written since it began, and the draw areas it
     // began with, where it reset depth.
     bool depthUntouched = false;

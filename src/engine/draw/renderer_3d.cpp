@@ -54,7 +54,8 @@ CallHash& AddImage(CallHash& call, const Image& image) { return call.Add(&image)
 
 }  // namespace
 
-RasterTarget Renderer::Target3D() const {
+RasterTarget Renderer::Target3D() {
+    SettleDepth();
     RasterTarget raster = Target2D();
     raster.clip = raster.clip.Intersect(camera->Viewport());
     raster.depthTested = inScene;
@@ -154,7 +155,10 @@ void Renderer::DrawStillQuads(const std::vector<QuadCall>& quads, QuadLayer& lay
     const PixelRect clip = SceneClip();
     if (!MeetsAnArea(clip)) return;
     if (!layer.Holds(quads, *camera, clip)) BuildLayer(quads, clip, layer);
+    // Laid onto depth the scene reset, the layer writes its depth all over its part of the draw
+    // areas, which then need no reset of their own.
     const bool ontoResetDepth = depthUntouched && drawAreas == sceneAreas;
+    SettleDepth(ontoResetDepth ? layer.Area() : PixelRect{});
     InEachArea(layer.Area(), [this, &layer, ontoResetDepth] {
         layer.LayInto(target.color.data(), target.depth.data(), target.width, Limit(), ontoResetDepth);
     });
