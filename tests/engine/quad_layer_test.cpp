@@ -40,32 +40,6 @@ struct Scene {
     Vector3 orbit{0.0f, 0.0f, 100.0f};
 };
 
-void DrawScene(Renderer& draw, const Scene& scene, QuadLayer& layer) {
-    draw.FillView({100, 100, 100});
-    auto each = [&draw](const std::vector<QuadCall>& quads) {
-        for (const QuadCall& q : quads) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
-    };
-    if (scene.inScene) draw.BeginScene();
-    each(scene.before);
-    if (scene.ghostFirst) draw.SetGhost();
-    draw.DrawStillQuads(scene.still, layer);
-    each(scene.after);
-    if (scene.inScene) draw.EndScene();
-}
-
-Framebuffer Drawn(const Scene& scene, QuadLayer& layer, bool caching, DrawRecorder* recorder = nullptr) {
-    Framebuffer frame(kWidth, kHeight);
-    Camera camera;
-    camera.SetViewport(10, 5, kWidth - 10, kHeight);
-    camera.SetOrbit(scene.orbit);
-    Renderer draw(frame, nullptr);
-    draw.SetCamera(&camera);
-    draw.SetCaching(caching);
-    draw.SetRecorder(recorder);
-    DrawScene(draw, scene, layer);
-    return frame;
-}
-
 constexpr PixelRect kWholeFrame{0, 0, kWidth, kHeight};
 
 // Where a frame is drawn within draw areas: the one in force when the scene begins, where its
@@ -75,26 +49,35 @@ struct DrawAreas {
     PixelRect still = kWholeFrame;
 };
 
-// A whole frame of `first` and then `second` within the draw areas, into one framebuffer, so
-// that the depth the first frame wrote stays outside the areas the second resets.
-Framebuffer DrawnAfter(const Scene& first, const Scene& second, const DrawAreas& areas, QuadLayer& layer,
-                       bool caching) {
+void DrawScene(Renderer& draw, const Scene& scene, QuadLayer& layer, const DrawAreas& areas) {
+    draw.SetDrawArea(areas.scene);
+    draw.FillView({100, 100, 100});
+    auto each = [&draw](const std::vector<QuadCall>& quads) {
+        for (const QuadCall& q : quads) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
+    };
+    if (scene.inScene) draw.BeginScene();
+    each(scene.before);
+    draw.SetDrawArea(areas.still);
+    if (scene.ghostFirst) draw.SetGhost();
+    draw.DrawStillQuads(scene.still, layer);
+    each(scene.after);
+    if (scene.inScene) draw.EndScene();
+}
+
+// `scene` drawn within the draw areas, after a whole frame of `earlier` when there is one, into
+// one framebuffer: the depth the earlier frame wrote stays outside the areas the scene resets.
+Framebuffer Drawn(const Scene& scene, QuadLayer& layer, bool caching, DrawRecorder* recorder = nullptr,
+                  const Scene* earlier = nullptr, const DrawAreas& areas = {}) {
     Framebuffer frame(kWidth, kHeight);
     Camera camera;
     camera.SetViewport(10, 5, kWidth - 10, kHeight);
-    camera.SetOrbit(second.orbit);
+    camera.SetOrbit(scene.orbit);
     Renderer draw(frame, nullptr);
     draw.SetCamera(&camera);
     draw.SetCaching(caching);
-    DrawScene(draw, first, layer);
-    draw.SetDrawArea(areas.scene);
-    draw.FillView({100, 100, 100});
-    draw.BeginScene();
-    for (const QuadCall& q : second.before) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
-    draw.SetDrawArea(areas.still);
-    draw.DrawStillQuads(second.still, layer);
-    for (const QuadCall& q : second.after) draw.DrawQuad(*q.image, q.corners[0], q.corners[1], q.corners[2], q.corners[3]);
-    draw.EndScene();
+    draw.SetRecorder(recorder);
+    if (earlier != nullptr) DrawScene(draw, *earlier, layer, {});
+    DrawScene(draw, scene, layer, areas);
     return frame;
 }
 
@@ -225,9 +208,9 @@ TEST_F(QuadLayerTest, LaysOntoResetDepthAsDrawingWouldInEveryDrawArea) {
         SCOPED_TRACE(c.what);
         QuadLayer cached;
         QuadLayer unused;
-        const Framebuffer fresh = DrawnAfter(first, c.scene, c.areas, unused, false);
-        EXPECT_EQ(FirstDifference(DrawnAfter(first, c.scene, c.areas, cached, true), fresh), "");
-        EXPECT_EQ(FirstDifference(DrawnAfter(first, c.scene, c.areas, cached, true), fresh), "")
+        const Framebuffer fresh = Drawn(c.scene, unused, false, nullptr, &first, c.areas);
+        EXPECT_EQ(FirstDifference(Drawn(c.scene, cached, true, nullptr, &first, c.areas), fresh), "");
+        EXPECT_EQ(FirstDifference(Drawn(c.scene, cached, true, nullptr, &first, c.areas), fresh), "")
             << "drawn again from the kept layer";
     }
 }
