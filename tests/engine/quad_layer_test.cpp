@@ -1,6 +1,7 @@
 // Still quads drawn through a kept layer against the same quads drawn one by one: equal colour
 // and depth, with other quads drawn before and after them (ties of equal depth included), on
-// the paths where no layer may stand in, and while the camera, the images and the quads change.
+// the paths where no layer may stand in, while the camera, the images and the quads change, and
+// laid first in a scene onto depth it reset, however draw areas cut the layer.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/draw/pixel_span.h"
 #include "engine/files/image.h"
 
 namespace {
@@ -49,14 +50,12 @@ void QuadLayer::Keep(const std::vector<QuadCall>& quads, const Camera& viewer, c
     clip = clipped;
     area = reached;
     const std::size_t width = static_cast<std::size_t>(std::max(0, area.right - area.left));
-    color.clear();
     depth.clear();
     for (int y = area.top; y < area.bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * stride + area.left;
-        color.insert(color.end(), colorPlane + row, colorPlane + row + width);
         depth.insert(depth.end(), depthPlane + row, depthPlane + row + width);
     }
-    FindRuns();
+    FindRuns(colorPlane, stride);
     valid = true;
 }
 
@@ -65,7 +64,7 @@ namespace {
 // Each pixel picked by a comparison, without branches, in blocks of eight so that compilers
 // turn each block into vector code; the planes are told apart (restrict) so that nothing is
 // reloaded between the picks.
-void LayRow(std::uint32_t* __restrict color, float* __restrict depth, const std::uint32_t* __restrict layerColor,
+void LayRow(std::uint32_t* __restrict color, float* __restrict depth, std::uint32_t colour,
             const float* __restrict layerDepth, int width) {
     constexpr int kBlock = 8;
     int x = 0;
@@ -74,13 +73,13 @@ void LayRow(std::uint32_t* __restrict color, float* __restrict depth, const std:
             const std::uint32_t nearer = layerDepth[x + k] > depth[x + k] ? ~0u : 0u;
             const std::uint32_t laidDepth = std::bit_cast<std::uint32_t>(layerDepth[x + k]);
             const std::uint32_t keptDepth = std::bit_cast<std::uint32_t>(depth[x + k]);
-            color[x + k] = (layerColor[x + k] & nearer) | (color[x + k] & ~nearer);
+            color[x + k] = (colour & nearer) | (color[x + k] & ~nearer);
             depth[x + k] = std::bit_cast<float>((laidDepth & nearer) | (keptDepth & ~nearer));
         }
     }
     for (; x < width; ++x) {
         if (layerDepth[x] > depth[x]) {
-            color[x] = layerColor[x];
+            color[x] = colour;
             depth[x] = layerDepth[x];
         }
     }
@@ -89,19 +88,22 @@ void LayRow(std::uint32_t* __restrict color, float* __restrict depth, const std:
 }  // namespace
 
 // Depth 0 is infinitely far: nothing was drawn there and nothing will be laid there.
-void QuadLayer::FindRuns() {
+void QuadLayer::FindRuns(const std::uint32_t* colorPlane, int stride) {
     const int width = std::max(0, area.right - area.left);
     runs.clear();
     rowRuns.clear();
     for (int y = area.top; y < area.bottom; ++y) {
         rowRuns.push_back(runs.size());
-        const float* const row = depth.data() + static_cast<std::size_t>(y - area.top) * width;
-        const float* const rowEnd = row + width;
-        auto drawn = [](float d) { return !(d == 0.0f); };
-        for (const float* first = std::find_if(row, rowEnd, drawn); first != rowEnd;) {
-            const float* const end = std::find_if_not(first, rowEnd, drawn);
-            runs.push_back({static_cast<int>(first - row), static_cast<int>(end - row)});
-            first = std::find_if(end, rowEnd, drawn);
+        const float* const rowDepth = depth.data() + static_cast<std::size_t>(y - area.top) * width;
+        const std::uint32_t* const rowColor = colorPlane + static_cast<std::size_t>(y) * stride + area.left;
+        for (int x = 0; x < width; ++x) {
+            if (rowDepth[x] == 0.0f) continue;
+            Run* const last = runs.size() > rowRuns.back() ? &runs.back() : nullptr;
+            if (last != nullptr && last->end == x && last->colour == rowColor[x]) {
+                ++last->end;
+            } else {
+                runs.push_back({x, x + 1, rowColor[x]});
+            }
         }
     }
     rowRuns.push_back(runs.size());
@@ -125,9 +127,10 @@ void QuadLayer::LayInto(std::uint32_t* colorPlane, float* depthPlane, int stride
             const std::size_t from = row * width + first;
             const auto count = static_cast<std::size_t>(end - first);
             if (depthCleared) {
-                std::copy_n(color.data() + from, count, colorPlane + at);
+                const std::uint32_t colour = runs[i].colour;
+                ChangePixels(colorPlane + at, count, [colour](std::uint32_t) { return colour; });
             } else {
-                LayRow(colorPlane + at, depthPlane + at, color.data() + from, depth.data() + from, end - first);
+                LayRow(colorPlane + at, depthPlane + at, runs[i].colour, depth.data() + from, end - first);
             }
         }
     }

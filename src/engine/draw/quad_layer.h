@@ -40,20 +40,21 @@ private:
         std::uint64_t stamp;
         Vector3 corners[4];
     };
-    // Columns of a row, from the layer's left edge, drawn from `first` up to `end`.
+    // Columns of a row, from the layer's left edge, drawn from `first` up to `end` in one
+    // colour: the still quads' skins are mostly plain, so a row takes a few runs.
     struct Run {
         int first;
         int end;
+        std::uint32_t colour;
     };
     static std::vector<KeyQuad> KeyOf(const std::vector<QuadCall>& quads);
-    void FindRuns();
+    void FindRuns(const std::uint32_t* colorPlane, int stride);
 
     bool valid = false;
     std::vector<KeyQuad> key;
     Camera camera;
     PixelRect clip;
     PixelRect area;
-    std::vector<std::uint32_t> color;
     std::vector<float> depth;
     std::vector<Run> runs;
     std::vector<std::size_t> rowRuns;  // row y's runs: from rowRuns[y - area.top] up to the next row's
