@@ -22,56 +22,75 @@ FixedPoint ToFixed(const ScreenVertex& v) {
     return {std::llround(double{v.x} * kSubpixelOne), std::llround(double{v.y} * kSubpixelOne)};
 }
 
-// One edge a -> b of a clockwise triangle: positive inside, evaluated at pixel centres.
+// The floor of value / divisor (divisor > 0) and what is left, for a value that moves by the
+// same step again and again: exact, with no division after the first.
+struct FloorSteps {
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;  // 0 <= remainder < divisor
+    std::int64_t divisor = 1;
+    std::int64_t stepQuotient = 0;
+    std::int64_t stepRemainder = 0;
+
+    FloorSteps() = default;
+    FloorSteps(std::int64_t value, std::int64_t step, std::int64_t by) : divisor(by) {
+        Divide(value, quotient, remainder);
+        Divide(step, stepQuotient, stepRemainder);
+    }
+    void Step() {
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= divisor) {
+            ++quotient;
+            remainder -= divisor;
+        }
+    }
+
+private:
+    void Divide(std::int64_t value, std::int64_t& q, std::int64_t& r) const {
+        q = value / divisor;
+        r = value % divisor;
+        if (r < 0) {
+            --q;
+            r += divisor;
+        }
+    }
+};
+
+// One edge a -> b of a clockwise triangle: positive inside, evaluated at pixel centres. Along a
+// row, pixel k is covered where margin + k * perPixel >= 0, margin being the edge's value at
+// the row's first pixel less its threshold; the bound on k that follows is kept row by row.
 struct Edge {
     std::int64_t perPixel = 0;
     std::int64_t perRow = 0;
-    std::int64_t rowValue = 0;   // at the centre of the first pixel of the current row
-    std::int64_t threshold = 0;  // 0 on top and left edges, which own their pixels
+    std::int64_t margin = 0;
+    FloorSteps bound;  // floor(margin / |perPixel|)
 
     Edge(FixedPoint a, FixedPoint b, FixedPoint firstCentre) {
         const std::int64_t alongX = a.y - b.y;
         const std::int64_t alongY = b.x - a.x;
         perPixel = alongX * kSubpixelOne;
         perRow = alongY * kSubpixelOne;
-        rowValue = alongX * (firstCentre.x - a.x) + alongY * (firstCentre.y - a.y);
+        // Top and left edges own their pixels (threshold 0); the others need the value above 0.
         const bool topOrLeft = alongX > 0 || (alongX == 0 && alongY > 0);
-        threshold = topOrLeft ? 0 : 1;
-        if (perPixel != 0) inversePerPixel = 1.0 / static_cast<double>(perPixel);
+        margin = alongX * (firstCentre.x - a.x) + alongY * (firstCentre.y - a.y) - (topOrLeft ? 0 : 1);
+        if (perPixel != 0) bound = FloorSteps(margin, perRow, perPixel > 0 ? perPixel : -perPixel);
     }
 
     // Narrows [first, last], pixel offsets along the current row, to where this edge covers.
-    // A floating-point guess of the crossing, then exact integer steps to settle it.
     void Narrow(std::int64_t& first, std::int64_t& last) const {
-        const std::int64_t margin = rowValue - threshold;  // covered where margin + k*perPixel >= 0
-        auto covers = [&](std::int64_t k) { return margin + k * perPixel >= 0; };
-        if (perPixel == 0) {
-            if (margin < 0) last = first - 1;
-            return;
-        }
-        const double crossing = -static_cast<double>(margin) * inversePerPixel;
         if (perPixel > 0) {
-            // The first covered offset, or last + 1 when none is.
-            std::int64_t k = ClampedGuess(std::ceil(crossing), first, last + 1);
-            while (k > first && covers(k - 1)) --k;
-            while (k <= last && !covers(k)) ++k;
-            first = k;
-        } else {
-            std::int64_t k = ClampedGuess(std::floor(crossing), first - 1, last);
-            while (k < last && covers(k + 1)) ++k;
-            while (k >= first && !covers(k)) --k;
-            last = k;
+            first = std::max(first, std::min(-bound.quotient, last + 1));  // k >= ceil(-margin / perPixel)
+        } else if (perPixel < 0) {
+            last = std::min(last, std::max(bound.quotient, first - 1));  // k <= floor(margin / -perPixel)
+        } else if (margin < 0) {
+            last = first - 1;
         }
     }
 
-private:
-    static std::int64_t ClampedGuess(double guess, std::int64_t low, std::int64_t high) {
-        if (!(guess > static_cast<double>(low))) return low;  // also catches NaN
-        if (guess >= static_cast<double>(high)) return high;
-        return static_cast<std::int64_t>(guess);
+    void NextRow() {
+        margin += perRow;
+        if (perPixel != 0) bound.Step();
     }
-
-    double inversePerPixel = 0.0;
 };
 
 // An attribute as a linear function of the screen position.
@@ -256,7 +275,7 @@ PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, cons
         std::int64_t last = lastX - firstX;
         for (Edge& edge : edges) {
             edge.Narrow(first, last);
-            edge.rowValue += edge.perRow;
+            edge.NextRow();
         }
         if (first <= last) {
             fill(job, static_cast<int>(y), static_cast<int>(firstX + first),
