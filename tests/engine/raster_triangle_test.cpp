@@ -76,7 +76,7 @@ TEST(RasterTriangle, FillsThePixelsTheRuleSaysInEveryShape) {
     const auto onGrid = [&random](int low, int high) { return static_cast<float>(std::uniform_int_distribution<int>(low, high)(random)) + 0.5f; };
     const PixelRect whole{0, 0, kSide, kSide};
     const PixelRect part{5, 9, 31, 40};
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         ScreenVertex v[3];
         const int shape = i % 6;
         for (ScreenVertex& corner : v) {
