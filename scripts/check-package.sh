@@ -17,7 +17,7 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in fonts-dejavu-core libc6 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 libpng16-16 libcairo2 \
+for library in fonts-dejavu-core libc6 libsdl2-2.0-0 libx11-6 libxext6 libfreetype6 libfontconfig1 libpng16-16 libcairo2 \
     libavformat59 libavcodec59 libavutil57 libyuv0; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libserialport-dev libcairo2-dev fonts-dejavu-core
+  libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libserialport-dev libcairo2-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libavutil-dev libyuv-dev
   zenity
 )

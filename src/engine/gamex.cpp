@@ -30,6 +30,7 @@ bool GameEngine::Initialize(const std::string& title, unsigned, int width, int h
 const std::vector<PixelRect>& GameEngine::DrawFrame(void (*draw)()) {
     if (!changeMarked && renderer.Caching()) return nothingChanged;
     changeMarked = false;
+    if (platform != nullptr) platform->ReadyForDrawing(frame);
     return redraw.Draw(renderer, frame.width, frame.height, draw);
 }
 

@@ -33,6 +33,9 @@ public:
     // before; nothing changed, nothing needs sending. A window may move the frame's pixels into
     // memory of its own, where the next frame is then drawn and shown from without a copy.
     virtual void Present(struct Framebuffer& frame, std::span<const PixelRect> changed) = 0;
+    // The frame is about to be drawn in: memory of the window's that it was last shown from is
+    // free for writing once this returns.
+    virtual void ReadyForDrawing(struct Framebuffer&) {}
     // Gives the frame's pixels memory of their own again, for reading after the window is gone.
     virtual void TakeBack(struct Framebuffer&) {}
     // A modal file dialog; `currentName` is the remembered name it shows first.

@@ -30,6 +30,10 @@ constexpr int kSdlButtons[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGH
 
 constexpr int kWheelCountsPerNotch = 120;
 
+// Far longer than the X server takes to read a frame; a server that takes longer (one that is
+// stuck, or held by another client) has the frames sent the slower way from then on.
+constexpr std::chrono::milliseconds kMostSendingWait{1000};
+
 // SDL's own timed duties, which only its event pumping does (holding the screen saver off,
 // focus changes it holds back a moment), wait at most this many polls (a quarter of a second).
 constexpr int kMostPollsWithoutPump = 15;
@@ -94,6 +98,7 @@ SdlPlatform::SdlPlatform(FileDialogRunner fileDialogs) : dialogs(std::move(fileD
 SdlPlatform::~SdlPlatform() { Close(); }
 
 void SdlPlatform::Close() {
+    sharedImage.Close();
     if (frameView != nullptr) SDL_FreeSurface(frameView);
     if (window != nullptr) SDL_DestroyWindow(window);
     if (videoStarted) SDL_Quit();  // the one user of SDL in the program
@@ -137,6 +142,7 @@ bool SdlPlatform::Open(const std::string& title, int width, int height, std::str
     quitRequested = false;
     held.fill(false);
     inputWatch.Watch(window);
+    sharedImage.Open(window, width, height);
     return true;
 }
 
@@ -325,9 +331,62 @@ void SdlPlatform::MoveIntoSurface(Framebuffer& frame, SDL_Surface* target, const
 void SdlPlatform::TakeBack(Framebuffer& frame) {
     if (lentPixels != nullptr && frame.color.data() == lentPixels) frame.color.MoveHome();
     lentPixels = nullptr;
+    // Read only: the X server may still be reading it too.
+    if (frame.color.data() == sharedImage.Pixels()) frame.color.MoveHome();
+}
+
+bool SdlPlatform::SharedImageFits(const Framebuffer& frame) const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return sharedImage.Usable() && width == frame.width && height == frame.height &&
+           sharedImage.Width() == frame.width && sharedImage.Height() == frame.height;
+}
+
+// Whether the X server has read what was last sent from the shared image, so that it can be
+// drawn in. When it did not in time, or the connection failed, the frame goes home with every
+// pixel and is shown whole the window surface's way from then on.
+bool SdlPlatform::SharedImageSent(Framebuffer& frame) {
+    if (sharedImage.AwaitSent(kMostSendingWait)) return true;
+    LeaveSharedImage(frame);
+    std::fprintf(stderr, "tarvane: cannot show the frame from shared memory: %s; it is sent through SDL from now on\n",
+                 sharedImage.Failure().c_str());
+    return false;
+}
+
+void SdlPlatform::LeaveSharedImage(Framebuffer& frame) {
+    if (frame.color.data() != sharedImage.Pixels()) return;
+    frame.color.MoveHome();
+    showAll = true;
+}
+
+// The frame drawn in the shared image, and the rectangles sent from there; the image is drawn
+// in again only once the server has read them (ReadyForDrawing).
+bool SdlPlatform::ShowShared(Framebuffer& frame, std::span<const PixelRect> changed) {
+    if (!SharedImageFits(frame)) {
+        LeaveSharedImage(frame);
+        return false;
+    }
+    if (frame.color.data() != sharedImage.Pixels()) {
+        if (!SharedImageSent(frame)) return false;
+        frame.color.MoveInto(sharedImage.Pixels());
+        lentPixels = nullptr;
+    }
+    const PixelRect whole{0, 0, frame.width, frame.height};
+    if (sharedImage.Send(showAll ? std::span<const PixelRect>(&whole, 1) : changed)) {
+        showAll = false;
+        return true;
+    }
+    SharedImageSent(frame);  // says why, and leaves it
+    return false;
+}
+
+void SdlPlatform::ReadyForDrawing(Framebuffer& frame) {
+    if (frame.color.data() == sharedImage.Pixels() && sharedImage.Usable()) SharedImageSent(frame);
 }
 
 bool SdlPlatform::Show(Framebuffer& frame, std::span<const PixelRect> changed) {
+    if (ShowShared(frame, changed)) return true;
     if (SendInPlace(frame, changed)) return true;
     // Before SDL_GetWindowSurface may free the memory the frame is in.
     TakeBack(frame);

@@ -8,6 +8,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/x11_input_watch.h"
+#include "engine/platform/x11_shared_image.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -29,8 +30,11 @@ public:
     bool QuitRequested() const override { return quitRequested; }
     // Sends only the changed rectangles while the picture is shown unscaled; everything after
     // the window was resized, uncovered or shown scaled. Shown unscaled, the frame moves into
-    // the window surface's memory and is drawn there from then on.
+    // memory the window is shown from and is drawn there from then on: on X11 with MIT-SHM an
+    // image of its own, sent without waiting for the X server (ReadyForDrawing waits instead),
+    // elsewhere the window surface's memory.
     void Present(Framebuffer& frame, std::span<const PixelRect> changed) override;
+    void ReadyForDrawing(Framebuffer& frame) override;
     void TakeBack(Framebuffer& frame) override;
     DialogAnswer AskPath(DialogKind kind, const std::string& currentName) override;
     void SetEscapeQuits(bool quits) override { escapeQuits = quits; }
@@ -47,6 +51,10 @@ private:
     void FitToScreen(int width, int height);
     SDL_Surface* FrameView(const Framebuffer& frame, unsigned pixelFormat);
     bool Show(Framebuffer& frame, std::span<const PixelRect> changed);
+    bool ShowShared(Framebuffer& frame, std::span<const PixelRect> changed);
+    bool SharedImageFits(const Framebuffer& frame) const;
+    bool SharedImageSent(Framebuffer& frame);
+    void LeaveSharedImage(Framebuffer& frame);
     bool SendInPlace(const Framebuffer& frame, std::span<const PixelRect> changed);
     void MoveIntoSurface(Framebuffer& frame, SDL_Surface* target, const PixelRect& picture);
     bool ShowAll(const PixelRect& picture, SDL_Surface* target, SDL_Surface* view);
@@ -74,6 +82,8 @@ private:
     // The window surface's pixels while the frame lives in them; only compared, never read
     // through, as SDL may have freed them.
     const void* lentPixels = nullptr;
+    // Closed where it cannot be had, which leaves the window surface's way.
+    X11SharedImage sharedImage;
 };
 
 // A pointer coordinate, counted from where the picture starts in the window, in drawing pixels
