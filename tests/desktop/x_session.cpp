@@ -108,19 +108,18 @@ bool Screenshot::SaveAsPng(const std::string& path, std::string& error) const {
     return WritePng(path, pixels.data(), width, height, false, error);
 }
 
-XSession::XSession(ScreenSize screen) : xdotoolPath(RequiredProgram("xdotool", "xdotool")) {
+XSession::XSession(ScreenSize screen, const std::vector<std::string>& serverOptions) : xdotoolPath(RequiredProgram("xdotool", "xdotool")) {
     const std::string xvfb = RequiredProgram("Xvfb", "xvfb");
     DisplayPipe displayPipe;
     ChildSetup setup;
     setup.environment = CleanEnvironment({"PATH=" + CallerPath()});
     setup.outputPath = logDir.File("xvfb.log");
     setup.inheritedFd = displayPipe.WriteEnd();
-    server = std::make_unique<SpawnedProcess>(
-        xvfb,
-        std::vector<std::string>{"-displayfd", std::to_string(displayPipe.WriteEnd()), "-screen", "0",
-                                 std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24",
-                                 "-nolisten", "tcp"},
-        setup);
+    std::vector<std::string> arguments{"-displayfd", std::to_string(displayPipe.WriteEnd()), "-screen", "0",
+                                       std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24",
+                                       "-nolisten", "tcp"};
+    arguments.insert(arguments.end(), serverOptions.begin(), serverOptions.end());
+    server = std::make_unique<SpawnedProcess>(xvfb, arguments, setup);
     displayPipe.CloseWriteEnd();
     const std::optional<int> number = displayPipe.ReadDisplayNumber(kServerStartSeconds);
     if (!number) {
@@ -216,4 +215,14 @@ bool XSession::RequestClose(WindowId window) const {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     return connection->Succeeded();
+}
+
+void XSession::HoldServer() const {
+    XGrabServer(connection->display);
+    XSync(connection->display, False);
+}
+
+void XSession::ReleaseServer() const {
+    XUngrabServer(connection->display);
+    XSync(connection->display, False);
 }

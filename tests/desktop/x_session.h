@@ -36,7 +36,8 @@ struct ScreenSize {
 class XSession {
 public:
     // Throws std::runtime_error when Xvfb or xdotool is missing or the server does not come up.
-    explicit XSession(ScreenSize screen = {});
+    // `serverOptions` go to Xvfb as well ("-extension", "MIT-SHM" turns that off, say).
+    explicit XSession(ScreenSize screen = {}, const std::vector<std::string>& serverOptions = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -56,6 +57,9 @@ public:
     std::optional<Screenshot> Icon(WindowId window) const;
     // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
     bool RequestClose(WindowId window) const;
+    // While held, the server serves this session's requests alone; held until released.
+    void HoldServer() const;
+    void ReleaseServer() const;
 
 private:
     struct Connection;
