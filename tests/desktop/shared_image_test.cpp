@@ -169,15 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Servers, SharedImage,
                                          Server{"WithoutMitShm", {"-extension", "MIT-SHM"}, false}),
                          [](const testing::TestParamInfo<Server>& server) { return std::string(server.param.name); });
 
-class HeldServer : public ShownWindow {
+class MitShmWindow : public ShownWindow {
 protected:
-    HeldServer() : ShownWindow({}) {}
+    MitShmWindow() : ShownWindow({}) {}
 };
 
 // The frame after a present is drawn only once the server has read the one before: with the
 // server held by another client, the present is queued unread, and the drawing waits for it.
 // (Without MIT-SHM every present waits for the server itself.)
-TEST_F(HeldServer, AFrameDrawnRightAfterAPresentDoesNotChangeTheOneShown) {
+TEST_F(MitShmWindow, AFrameDrawnRightAfterAPresentDoesNotChangeTheOneShown) {
     PaintGradient(frame);
     const PixelRect whole{0, 0, kWidth, kHeight};
     platform.Present(frame, {&whole, 1});
@@ -198,6 +198,36 @@ TEST_F(HeldServer, AFrameDrawnRightAfterAPresentDoesNotChangeTheOneShown) {
     session.ReleaseServer();
     drawer.join();
     EXPECT_EQ(Mismatch(session.Capture(window), next), "") << "the frame presented, not the one drawn after it";
+}
+
+}  // namespace
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The connection for the shared image ended by the server (its client killed) is said once, in
+// words, and the frames go on through SDL's window surface, whole first.
+TEST_F(MitShmWindow, ALostConnectionIsSaidOnceAndTheFramesGoOnThroughSdl) {
+    PaintGradient(frame);
+    const PixelRect whole{0, 0, kWidth, kHeight};
+    platform.Present(frame, {&whole, 1});
+    platform.ReadyForDrawing(frame);
+    ASSERT_NE(frame.color.data(), SurfacePixels());
+    ASSERT_TRUE(session.EndNewestClient());
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) ShowFrame({10 * i, 5, 10 * i + 5, 10}, 0xFF00FF00u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Mismatch(session.Capture(window), frame), "");
+    EXPECT_EQ(frame.color.data(), SurfacePixels());
+    EXPECT_EQ(Occurrences(said, "tarvane: cannot show the frame from shared memory: the connection to the X server was "
+                                "lost; frames go through SDL from now on\n"),
+              1)
+        << said;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double kServerStartSeconds = 10.0;
+// Xvfb's default of 256 clients: a resource's top 8 of 29 bits name its client.
+constexpr XID kMostClients = 256;
+constexpr XID kResourcesPerClient = XID{1} << 21;
 
 // Xlib's default handler ends the process on any protocol error; the tests want a result.
 int lastXError = 0;
@@ -225,4 +228,19 @@ void XSession::HoldServer() const {
 void XSession::ReleaseServer() const {
     XUngrabServer(connection->display);
     XSync(connection->display, False);
+}
+
+// A client is named by any resource it made; a client's first resources are numbered from one
+// above its base. The server gives a new client the lowest number free.
+bool XSession::EndNewestClient() const {
+    const XID own = XAllocID(connection->display) & ~(kResourcesPerClient - 1);
+    constexpr XID kFirstResources = 4;
+    for (XID base = kResourcesPerClient * (kMostClients - 1); base > 0; base -= kResourcesPerClient) {
+        if (base == own) continue;
+        for (XID resource = base + 1; resource <= base + kFirstResources; ++resource) {
+            XKillClient(connection->display, resource);
+            if (connection->Succeeded()) return true;
+        }
+    }
+    return false;
 }

@@ -60,6 +60,9 @@ public:
     // While held, the server serves this session's requests alone; held until released.
     void HoldServer() const;
     void ReleaseServer() const;
+    // Ends the connection the server took last of those still open, as the server does to a
+    // client killed by the user (XKillClient); false when there is none but this session's.
+    bool EndNewestClient() const;
 
 private:
     struct Connection;

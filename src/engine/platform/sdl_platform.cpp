@@ -348,10 +348,15 @@ bool SdlPlatform::SharedImageFits(const Framebuffer& frame) const {
 // pixel and is shown whole the window surface's way from then on.
 bool SdlPlatform::SharedImageSent(Framebuffer& frame) {
     if (sharedImage.AwaitSent(kMostSendingWait)) return true;
-    LeaveSharedImage(frame);
-    std::fprintf(stderr, "tarvane: cannot show the frame from shared memory: %s; it is sent through SDL from now on\n",
-                 sharedImage.Failure().c_str());
+    GiveUpSharedImage(frame);
     return false;
+}
+
+// Said once: the image cannot be used again.
+void SdlPlatform::GiveUpSharedImage(Framebuffer& frame) {
+    LeaveSharedImage(frame);
+    std::fprintf(stderr, "tarvane: cannot show the frame from shared memory: %s; frames go through SDL from now on\n",
+                 sharedImage.Failure().c_str());
 }
 
 void SdlPlatform::LeaveSharedImage(Framebuffer& frame) {
@@ -377,7 +382,7 @@ bool SdlPlatform::ShowShared(Framebuffer& frame, std::span<const PixelRect> chan
         showAll = false;
         return true;
     }
-    SharedImageSent(frame);  // says why, and leaves it
+    GiveUpSharedImage(frame);
     return false;
 }
 

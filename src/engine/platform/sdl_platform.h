@@ -54,6 +54,7 @@ private:
     bool ShowShared(Framebuffer& frame, std::span<const PixelRect> changed);
     bool SharedImageFits(const Framebuffer& frame) const;
     bool SharedImageSent(Framebuffer& frame);
+    void GiveUpSharedImage(Framebuffer& frame);
     void LeaveSharedImage(Framebuffer& frame);
     bool SendInPlace(const Framebuffer& frame, std::span<const PixelRect> changed);
     void MoveIntoSurface(Framebuffer& frame, SDL_Surface* target, const PixelRect& picture);

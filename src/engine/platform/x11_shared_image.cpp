@@ -9,7 +9,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,24 @@ bool AttachTrapped(Display* display, XShmSegmentInfo& segment) {
     return sent && trappedErrors == 0;
 }
 
+// Xlib ends the program when a connection fails, unless the handler returns. For these
+// connections it returns, and each is given up (Connection::Lost) instead; the failures of
+// the others (SDL's) go where they went.
+std::vector<Display*> survivingDisplays;
+XIOErrorHandler ioHandlerBefore = nullptr;
+
+int SurviveLostConnection(Display* display) {
+    if (std::find(survivingDisplays.begin(), survivingDisplays.end(), display) != survivingDisplays.end()) return 0;
+    return ioHandlerBefore(display);
+}
+
+void Survive(Display* display) {
+    if (ioHandlerBefore == nullptr) ioHandlerBefore = XSetIOErrorHandler(SurviveLostConnection);
+    survivingDisplays.push_back(display);
+}
+
+void Forget(Display* display) { std::erase(survivingDisplays, display); }
+
 // Words of 0xAARRGGBB as the frame holds them: 32 bits a pixel in the host's byte order, rows
 // without gaps.
 bool TakesFrameWords(const XImage& image, const Visual& visual, int width) {
@@ -61,6 +81,7 @@ struct X11SharedImage::Connection {
         if (segment.shmaddr != nullptr) shmdt(segment.shmaddr);
         if (gc != nullptr) XFreeGC(display, gc);
         XCloseDisplay(display);
+        Forget(display);
     }
 
     bool Open(Window target, int imageWidth, int imageHeight) {
@@ -88,16 +109,16 @@ struct X11SharedImage::Connection {
         return gc != nullptr;
     }
 
-    // Reads what came without waiting; the only events this connection gets are completions.
+    // Reads what came without waiting, until the completion awaited; the only events this
+    // connection gets are completions.
     void TakeEvents() {
-        while (!lost && XEventsQueued(display, QueuedAfterReading) > 0) {
+        while (sending && !lost && XEventsQueued(display, QueuedAfterReading) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == completionType) sending = false;
         }
     }
 
-    // Xlib would end the program when this connection fails; it is only given up instead.
     static void Lost(Display*, void* connection) { static_cast<Connection*>(connection)->lost = true; }
 
     Display* display;
@@ -128,6 +149,7 @@ bool X11SharedImage::Open(SDL_Window* window, int width, int height) {
     Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
     if (display == nullptr) return false;
     connection = std::make_unique<Connection>(display);
+    Survive(display);
     XSetIOErrorExitHandler(display, Connection::Lost, connection.get());
     if (!connection->Open(info.info.x11.window, width, height)) connection.reset();
     return connection != nullptr;
@@ -180,7 +202,7 @@ bool X11SharedImage::AwaitSent(std::chrono::milliseconds bound) {
     while (c.sending && !c.lost) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            c.failure = "the X server did not take the frame within " + std::to_string(bound.count()) + " ms";
+            c.failure = "the X server did not read it within " + std::to_string(bound.count()) + " ms";
             return false;
         }
         pollfd readable{ConnectionNumber(c.display), POLLIN, 0};
