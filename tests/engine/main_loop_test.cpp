@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/gamex.h"
@@ -195,6 +196,32 @@ TEST_F(MainLoopTest, OnlyTicksThatMarkedAChangeOrHadInputAreDrawn) {
     EXPECT_EQ(Run(platform, Options(14)), 0);
     EXPECT_EQ(Game::ticksBeforeEachFrame, (std::vector<int>{1, 2, 2, 2, 1, 2, 2}));
     EXPECT_EQ(platform.FramesPresented(), 14);
+}
+
+// A back end that shows frames from memory it lends them until it has sent them: it logs the
+// drawing it is told of (r) and each frame it is given (p), between the game's drawings (d).
+class LendingPlatform : public HeadlessPlatform {
+public:
+    LendingPlatform() : HeadlessPlatform({}, true) {}
+    void ReadyForDrawing(Framebuffer&) override { log.push_back('r'); }
+    void Present(Framebuffer& frame, std::span<const PixelRect> changed) override {
+        HeadlessPlatform::Present(frame, changed);
+        log.push_back('p');
+    }
+
+    std::string log;
+};
+
+// The back end hears of every drawing just before it, and of none when nothing is drawn.
+TEST_F(MainLoopTest, TheBackEndIsToldOfEachDrawingBeforeIt) {
+    LendingPlatform platform;
+    Game::changesEveryTick = false;
+    Game::onTick = [] {
+        if (Game::ticks % 2 == 0) GameX.MarkChanged();
+    };
+    Game::onDraw = [&platform] { platform.log.push_back('d'); };
+    EXPECT_EQ(Run(platform, Options(6)), 0);
+    EXPECT_EQ(platform.log, "rdp" "rdp" "p" "rdp" "p" "rdp");
 }
 
 using std::chrono::milliseconds;
