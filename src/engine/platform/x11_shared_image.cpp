@@ -53,8 +53,10 @@ int SurviveLostConnection(Display* display) {
     return ioHandlerBefore(display);
 }
 
+// Set again for every connection, in case another handler took its place meanwhile.
 void Survive(Display* display) {
-    if (ioHandlerBefore == nullptr) ioHandlerBefore = XSetIOErrorHandler(SurviveLostConnection);
+    const XIOErrorHandler before = XSetIOErrorHandler(SurviveLostConnection);
+    if (before != SurviveLostConnection) ioHandlerBefore = before;
     survivingDisplays.push_back(display);
 }
 
