@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/draw/pixel_blend.h"
@@ -122,7 +123,6 @@ enum class Blend { Opaque, Alpha, Ghost, AlphaGhost };
 struct SpanJob {
     const RasterTarget& target;
     const Paint& paint;
-    const Planes& planes;
 };
 
 // The texel holding a coordinate, clamped to the image before the conversion so that no
@@ -133,41 +133,39 @@ inline int TexelIndex(float coordinate, float last) {
 
 enum class Texture { None, Words, Indexed };
 
+// The paint's colour at a texel, without its alpha byte being forced.
+template <Texture kTexture>
+std::uint32_t TexelColour(const Paint& paint, int tx, int ty) {
+    const std::size_t texel = static_cast<std::size_t>(ty) * paint.width + tx;
+    if constexpr (kTexture == Texture::Indexed) return paint.indexColours[paint.indices[texel]];
+    return paint.texels[texel];
+}
+
+// Pixels fromX..lastX of the span that begins at firstX, one at a time. Pixel x sits
+// x - firstX pixels along, a count every float holds exactly.
 template <Texture kTexture, Blend kBlend, bool kDepthTested>
-void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
+void FillPixels(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int fromX, int lastX) {
     constexpr bool kTextured = kTexture != Texture::None;
     const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
     std::uint32_t* color = job.target.color + row;
     float* depth = job.target.depth + row;
-    const double startX = firstX + 0.5;
-    const double centreY = y + 0.5;
-    const float izStart = static_cast<float>(job.planes.inverseDepth.At(startX, centreY));
-    const float izStep = static_cast<float>(job.planes.inverseDepth.perX);
-    const float uStart = static_cast<float>(job.planes.u.At(startX, centreY));
-    const float uStep = static_cast<float>(job.planes.u.perX);
-    const float vStart = static_cast<float>(job.planes.v.At(startX, centreY));
-    const float vStep = static_cast<float>(job.planes.v.perX);
-    // Locals, so that the stores below cannot be taken to change them.
-    const std::uint32_t* const texels = job.paint.texels;
-    const std::uint8_t* const indices = job.paint.indices;
-    const std::uint32_t* const indexColours = job.paint.indexColours;
-    const int width = job.paint.width;
-    const float lastColumn = static_cast<float>(width - 1);
-    const float lastRow = static_cast<float>(job.paint.height - 1);
-    const std::uint32_t colour = job.paint.colour;
-    float k = 0.0f;  // pixels from the start, exact as a float
-    for (int x = firstX; x <= lastX; ++x, k += 1.0f) {
-        const float inverseDepth = izStart + k * izStep;
+    // Local copies, so that the stores below cannot be taken to change them.
+    const Paint paint = job.paint;
+    const SpanAttributes along = span;
+    const float lastColumn = static_cast<float>(paint.width - 1);
+    const float lastRow = static_cast<float>(paint.height - 1);
+    float k = static_cast<float>(fromX - firstX);
+    for (int x = fromX; x <= lastX; ++x, k += 1.0f) {
+        const float inverseDepth = along.inverseDepth + k * along.inverseDepthStep;
         if constexpr (kDepthTested) {
             if (!(inverseDepth > depth[x])) continue;
         }
-        std::uint32_t source = colour;
+        std::uint32_t source = paint.colour;
         if constexpr (kTextured) {
             const float viewDepth = 1.0f / inverseDepth;
-            const int tx = TexelIndex((uStart + k * uStep) * viewDepth, lastColumn);
-            const int ty = TexelIndex((vStart + k * vStep) * viewDepth, lastRow);
-            const std::size_t texel = static_cast<std::size_t>(ty) * width + tx;
-            source = kTexture == Texture::Indexed ? indexColours[indices[texel]] : texels[texel];
+            const int tx = TexelIndex((along.u + k * along.uStep) * viewDepth, lastColumn);
+            const int ty = TexelIndex((along.v + k * along.vStep) * viewDepth, lastRow);
+            source = TexelColour<kTexture>(paint, tx, ty);
         }
         if constexpr (kBlend == Blend::Opaque) {
             color[x] = source | 0xFF000000u;
@@ -183,36 +181,119 @@ void FillSpan(const SpanJob& job, int y, int firstX, int lastX) {
     }
 }
 
-using SpanFiller = void (*)(const SpanJob&, int, int, int);
+template <Texture kTexture, Blend kBlend, bool kDepthTested>
+void FillSpanPixels(const SpanJob& job, const SpanAttributes& along, int y, int firstX, int lastX) {
+    FillPixels<kTexture, kBlend, kDepthTested>(job, along, y, firstX, firstX, lastX);
+}
+
+// Four floats and four 32-bit lanes, the results of comparing them: all bits set where true.
+using FloatQuad = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+using IndexQuad = std::int32_t __attribute__((vector_size(16)));
+
+inline LaneMask Bits(FloatQuad quad) { return reinterpret_cast<LaneMask>(quad); }
+
+// Where `mask` is set, `chosen`; elsewhere `other`.
+inline FloatQuad Select(LaneMask mask, FloatQuad chosen, FloatQuad other) {
+    return reinterpret_cast<FloatQuad>((mask & Bits(chosen)) | (~mask & Bits(other)));
+}
+
+inline PixelQuad Select(LaneMask mask, PixelQuad chosen, PixelQuad other) {
+    return (reinterpret_cast<PixelQuad>(mask) & chosen) | (~reinterpret_cast<PixelQuad>(mask) & other);
+}
+
+inline bool AnySet(LaneMask mask) {
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    const Halves halves = reinterpret_cast<Halves>(mask);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// TexelIndex of four coordinates: std::max(0.0f, c) keeps c only where 0 < c, so NaN becomes
+// 0; std::min(last, m) keeps m only where m < last.
+inline IndexQuad TexelIndices(FloatQuad coordinate, FloatQuad last) {
+    const FloatQuad zero{};
+    const FloatQuad low = Select(zero < coordinate, coordinate, zero);
+    return __builtin_convertvector(Select(low < last, low, last), IndexQuad);
+}
+
+inline FloatQuad Broadcast(float value) { return FloatQuad{value, value, value, value}; }
+
+// An opaque depth-tested span four pixels at a time, each lane working out exactly what
+// FillPixels works out for its pixel; the texels are still fetched one by one, and the lanes
+// that fail the depth test keep their colour and depth. The last pixels go one at a time.
+template <Texture kTexture>
+void FillOpaqueQuads(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int lastX) {
+    const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
+    std::uint32_t* color = job.target.color + row;
+    float* depth = job.target.depth + row;
+    const Paint paint = job.paint;
+    const SpanAttributes along = span;
+    const FloatQuad lastColumn = Broadcast(static_cast<float>(paint.width - 1));
+    const FloatQuad lastRow = Broadcast(static_cast<float>(paint.height - 1));
+    FloatQuad k{0.0f, 1.0f, 2.0f, 3.0f};
+    int x = firstX;
+    for (; x + 3 <= lastX; x += 4, k += 4.0f) {
+        const FloatQuad inverseDepth = along.inverseDepth + k * along.inverseDepthStep;
+        FloatQuad depths;
+        std::memcpy(&depths, depth + x, sizeof depths);
+        const LaneMask nearer = inverseDepth > depths;
+        if (!AnySet(nearer)) continue;
+        PixelQuad source = PixelQuad{} + paint.colour;
+        if constexpr (kTexture != Texture::None) {
+            const FloatQuad viewDepth = 1.0f / inverseDepth;
+            const IndexQuad tx = TexelIndices((along.u + k * along.uStep) * viewDepth, lastColumn);
+            const IndexQuad ty = TexelIndices((along.v + k * along.vStep) * viewDepth, lastRow);
+            source = PixelQuad{TexelColour<kTexture>(paint, tx[0], ty[0]), TexelColour<kTexture>(paint, tx[1], ty[1]),
+                               TexelColour<kTexture>(paint, tx[2], ty[2]), TexelColour<kTexture>(paint, tx[3], ty[3])};
+        }
+        StoreQuad(color + x, Select(nearer, source | 0xFF000000u, LoadQuad(color + x)));
+        depths = Select(nearer, inverseDepth, depths);
+        std::memcpy(depth + x, &depths, sizeof depths);
+    }
+    FillPixels<kTexture, Blend::Opaque, true>(job, span, y, firstX, x, lastX);
+}
+
+using SpanFiller = void (*)(const SpanJob&, const SpanAttributes&, int, int, int);
+
+enum class SpanWay { Fastest, PixelByPixel };
 
 template <Texture kTexture, bool kDepthTested>
-SpanFiller FillerFor(Blend blend) {
+SpanFiller FillerFor(Blend blend, SpanWay way) {
     switch (blend) {
         case Blend::Opaque:
-            return &FillSpan<kTexture, Blend::Opaque, kDepthTested>;
+            if (kDepthTested && way == SpanWay::Fastest) return &FillOpaqueQuads<kTexture>;
+            return &FillSpanPixels<kTexture, Blend::Opaque, kDepthTested>;
         case Blend::Alpha:
-            return &FillSpan<kTexture, Blend::Alpha, kDepthTested>;
+            return &FillSpanPixels<kTexture, Blend::Alpha, kDepthTested>;
         case Blend::Ghost:
-            return &FillSpan<kTexture, Blend::Ghost, kDepthTested>;
+            return &FillSpanPixels<kTexture, Blend::Ghost, kDepthTested>;
         case Blend::AlphaGhost:
-            return &FillSpan<kTexture, Blend::AlphaGhost, kDepthTested>;
+            return &FillSpanPixels<kTexture, Blend::AlphaGhost, kDepthTested>;
     }
     return nullptr;
 }
 
 template <Texture kTexture>
-SpanFiller FillerFor(Blend blend, bool depthTested) {
-    return depthTested ? FillerFor<kTexture, true>(blend) : FillerFor<kTexture, false>(blend);
+SpanFiller FillerFor(Blend blend, bool depthTested, SpanWay way) {
+    return depthTested ? FillerFor<kTexture, true>(blend, way) : FillerFor<kTexture, false>(blend, way);
 }
 
-SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint) {
+SpanFiller ChooseFiller(const RasterTarget& target, const Paint& paint, SpanWay way) {
     const bool textured = paint.texels != nullptr;
     const bool alpha = textured && paint.alphaBlended;
     const Blend blend = alpha ? (paint.ghost ? Blend::AlphaGhost : Blend::Alpha)
                               : (paint.ghost ? Blend::Ghost : Blend::Opaque);
-    if (!textured) return FillerFor<Texture::None>(blend, target.depthTested);
-    if (paint.indices != nullptr) return FillerFor<Texture::Indexed>(blend, target.depthTested);
-    return FillerFor<Texture::Words>(blend, target.depthTested);
+    if (!textured) return FillerFor<Texture::None>(blend, target.depthTested, way);
+    if (paint.indices != nullptr) return FillerFor<Texture::Indexed>(blend, target.depthTested, way);
+    return FillerFor<Texture::Words>(blend, target.depthTested, way);
+}
+
+SpanAttributes AlongRow(const Planes& planes, int y, int firstX) {
+    const double startX = firstX + 0.5;
+    const double centreY = y + 0.5;
+    return {static_cast<float>(planes.inverseDepth.At(startX, centreY)), static_cast<float>(planes.inverseDepth.perX),
+            static_cast<float>(planes.u.At(startX, centreY)),            static_cast<float>(planes.u.perX),
+            static_cast<float>(planes.v.At(startX, centreY)),            static_cast<float>(planes.v.perX)};
 }
 
 bool WithinLimit(const ScreenVertex& v) {
@@ -268,8 +349,8 @@ PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, cons
     Edge edges[3] = {Edge(p[0], p[1], firstCentre), Edge(p[1], p[2], firstCentre),
                      Edge(p[2], p[0], firstCentre)};
     const Planes planes = MakePlanes(p, v);
-    const SpanJob job{target, paint, planes};
-    const SpanFiller fill = ChooseFiller(target, paint);
+    const SpanJob job{target, paint};
+    const SpanFiller fill = ChooseFiller(target, paint, SpanWay::Fastest);
     for (std::int64_t y = firstY; y <= lastY; ++y) {
         std::int64_t first = 0;
         std::int64_t last = lastX - firstX;
@@ -278,10 +359,21 @@ PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, cons
             edge.NextRow();
         }
         if (first <= last) {
-            fill(job, static_cast<int>(y), static_cast<int>(firstX + first),
-                 static_cast<int>(firstX + last));
+            const int row = static_cast<int>(y);
+            const int spanFirst = static_cast<int>(firstX + first);
+            fill(job, AlongRow(planes, row, spanFirst), row, spanFirst, static_cast<int>(firstX + last));
         }
     }
     return {static_cast<int>(firstX), static_cast<int>(firstY), static_cast<int>(lastX) + 1,
             static_cast<int>(lastY) + 1};
+}
+
+void FillSpan(const RasterTarget& target, const Paint& paint, const SpanAttributes& along, int y, int firstX,
+              int lastX) {
+    ChooseFiller(target, paint, SpanWay::Fastest)({target, paint}, along, y, firstX, lastX);
+}
+
+void FillSpanPixelByPixel(const RasterTarget& target, const Paint& paint, const SpanAttributes& along, int y,
+                          int firstX, int lastX) {
+    ChooseFiller(target, paint, SpanWay::PixelByPixel)({target, paint}, along, y, firstX, lastX);
 }

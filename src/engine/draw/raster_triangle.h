@@ -53,3 +53,23 @@ constexpr float kRasterCoordinateLimit = 1 << 20;
 // Returns a rectangle holding every pixel that may have changed.
 PixelRect RasterTriangle(const RasterTarget& target, const ScreenVertex& a, const ScreenVertex& b,
                          const ScreenVertex& c, const Paint& paint, Facing facing);
+
+// The attributes along one row of a triangle: their values at the centre of the span's first
+// pixel and their steps from one pixel to the next.
+struct SpanAttributes {
+    float inverseDepth = 0.0f;
+    float inverseDepthStep = 0.0f;
+    float u = 0.0f;  // over depth, as in ScreenVertex
+    float uStep = 0.0f;
+    float v = 0.0f;
+    float vStep = 0.0f;
+};
+
+// Pixels firstX..lastX of row y, painted as RasterTriangle paints a triangle's row: some kinds
+// of paint several pixels at a time.
+void FillSpan(const RasterTarget& target, const Paint& paint, const SpanAttributes& along, int y, int firstX,
+              int lastX);
+
+// The same one pixel at a time: the rule FillSpan keeps bit for bit.
+void FillSpanPixelByPixel(const RasterTarget& target, const Paint& paint, const SpanAttributes& along, int y,
+                          int firstX, int lastX);
