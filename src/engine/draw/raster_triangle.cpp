@@ -135,8 +135,7 @@ enum class Texture { None, Words, Indexed };
 
 // The paint's colour at a texel, without its alpha byte being forced.
 template <Texture kTexture>
-std::uint32_t TexelColour(const Paint& paint, int tx, int ty) {
-    const std::size_t texel = static_cast<std::size_t>(ty) * paint.width + tx;
+std::uint32_t TexelColour(const Paint& paint, std::size_t texel) {
     if constexpr (kTexture == Texture::Indexed) return paint.indexColours[paint.indices[texel]];
     return paint.texels[texel];
 }
@@ -165,7 +164,7 @@ void FillPixels(const SpanJob& job, const SpanAttributes& span, int y, int first
             const float viewDepth = 1.0f / inverseDepth;
             const int tx = TexelIndex((along.u + k * along.uStep) * viewDepth, lastColumn);
             const int ty = TexelIndex((along.v + k * along.vStep) * viewDepth, lastRow);
-            source = TexelColour<kTexture>(paint, tx, ty);
+            source = TexelColour<kTexture>(paint, static_cast<std::size_t>(ty) * paint.width + tx);
         }
         if constexpr (kBlend == Blend::Opaque) {
             color[x] = source | 0xFF000000u;
@@ -186,21 +185,12 @@ void FillSpanPixels(const SpanJob& job, const SpanAttributes& along, int y, int 
     FillPixels<kTexture, kBlend, kDepthTested>(job, along, y, firstX, firstX, lastX);
 }
 
-// Four floats and four 32-bit lanes, the results of comparing them: all bits set where true.
+// Four floats, and four 32-bit lanes: the results of comparing floats (all bits set where
+// true), texel coordinates and texel offsets.
 using FloatQuad = float __attribute__((vector_size(16)));
 using LaneMask = std::int32_t __attribute__((vector_size(16)));
 using IndexQuad = std::int32_t __attribute__((vector_size(16)));
-
-inline LaneMask Bits(FloatQuad quad) { return reinterpret_cast<LaneMask>(quad); }
-
-// Where `mask` is set, `chosen`; elsewhere `other`.
-inline FloatQuad Select(LaneMask mask, FloatQuad chosen, FloatQuad other) {
-    return reinterpret_cast<FloatQuad>((mask & Bits(chosen)) | (~mask & Bits(other)));
-}
-
-inline PixelQuad Select(LaneMask mask, PixelQuad chosen, PixelQuad other) {
-    return (reinterpret_cast<PixelQuad>(mask) & chosen) | (~reinterpret_cast<PixelQuad>(mask) & other);
-}
+using OffsetQuad = std::uint32_t __attribute__((vector_size(16)));
 
 inline bool AnySet(LaneMask mask) {
     using Halves = std::uint64_t __attribute__((vector_size(16)));
@@ -208,49 +198,75 @@ inline bool AnySet(LaneMask mask) {
     return (halves[0] | halves[1]) != 0;
 }
 
-// TexelIndex of four coordinates: std::max(0.0f, c) keeps c only where 0 < c, so NaN becomes
-// 0; std::min(last, m) keeps m only where m < last.
+// TexelIndex of four coordinates: std::max(0.0f, c) is 0 < c ? c : 0, so NaN becomes 0, and
+// std::min(last, m) is m < last ? m : last.
 inline IndexQuad TexelIndices(FloatQuad coordinate, FloatQuad last) {
     const FloatQuad zero{};
-    const FloatQuad low = Select(zero < coordinate, coordinate, zero);
-    return __builtin_convertvector(Select(low < last, low, last), IndexQuad);
+    const FloatQuad low = zero < coordinate ? coordinate : zero;
+    return __builtin_convertvector(low < last ? low : last, IndexQuad);
 }
 
 inline FloatQuad Broadcast(float value) { return FloatQuad{value, value, value, value}; }
 
-// An opaque depth-tested span four pixels at a time, each lane working out exactly what
-// FillPixels works out for its pixel; the texels are still fetched one by one, and the lanes
-// that fail the depth test keep their colour and depth. The last pixels go one at a time.
+// Four pixels of an opaque depth-tested span, x to x + 3 at k to k + 3 pixels along, each lane
+// working out exactly what FillPixels works out for its pixel. The texels are still fetched one
+// by one; lanes that fail the depth test keep their colour and depth.
 template <Texture kTexture>
-void FillOpaqueQuads(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int lastX) {
-    const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
-    std::uint32_t* color = job.target.color + row;
-    float* depth = job.target.depth + row;
-    const Paint paint = job.paint;
-    const SpanAttributes along = span;
-    const FloatQuad lastColumn = Broadcast(static_cast<float>(paint.width - 1));
-    const FloatQuad lastRow = Broadcast(static_cast<float>(paint.height - 1));
-    FloatQuad k{0.0f, 1.0f, 2.0f, 3.0f};
-    int x = firstX;
-    for (; x + 3 <= lastX; x += 4, k += 4.0f) {
+struct OpaqueQuads {
+    std::uint32_t* color;
+    float* depth;
+    Paint paint;
+    SpanAttributes along;
+    FloatQuad lastColumn;
+    FloatQuad lastRow;
+
+    OpaqueQuads(const SpanJob& job, const SpanAttributes& span, int y)
+        : color(job.target.color + static_cast<std::size_t>(y) * job.target.stride),
+          depth(job.target.depth + static_cast<std::size_t>(y) * job.target.stride),
+          paint(job.paint),
+          along(span),
+          lastColumn(Broadcast(static_cast<float>(job.paint.width - 1))),
+          lastRow(Broadcast(static_cast<float>(job.paint.height - 1))) {}
+
+    void Fill(int x, FloatQuad k) const {
         const FloatQuad inverseDepth = along.inverseDepth + k * along.inverseDepthStep;
         FloatQuad depths;
         std::memcpy(&depths, depth + x, sizeof depths);
         const LaneMask nearer = inverseDepth > depths;
-        if (!AnySet(nearer)) continue;
+        if (!AnySet(nearer)) return;
         PixelQuad source = PixelQuad{} + paint.colour;
         if constexpr (kTexture != Texture::None) {
             const FloatQuad viewDepth = 1.0f / inverseDepth;
             const IndexQuad tx = TexelIndices((along.u + k * along.uStep) * viewDepth, lastColumn);
             const IndexQuad ty = TexelIndices((along.v + k * along.vStep) * viewDepth, lastRow);
-            source = PixelQuad{TexelColour<kTexture>(paint, tx[0], ty[0]), TexelColour<kTexture>(paint, tx[1], ty[1]),
-                               TexelColour<kTexture>(paint, tx[2], ty[2]), TexelColour<kTexture>(paint, tx[3], ty[3])};
+            // Images have at most 2^28 texels: every offset fits its lane.
+            const OffsetQuad texel = reinterpret_cast<OffsetQuad>(ty) * static_cast<std::uint32_t>(paint.width) +
+                                     reinterpret_cast<OffsetQuad>(tx);
+            source = PixelQuad{TexelColour<kTexture>(paint, texel[0]), TexelColour<kTexture>(paint, texel[1]),
+                               TexelColour<kTexture>(paint, texel[2]), TexelColour<kTexture>(paint, texel[3])};
         }
-        StoreQuad(color + x, Select(nearer, source | 0xFF000000u, LoadQuad(color + x)));
-        depths = Select(nearer, inverseDepth, depths);
+        StoreQuad(color + x, nearer ? source | 0xFF000000u : LoadQuad(color + x));
+        depths = nearer ? inverseDepth : depths;
         std::memcpy(depth + x, &depths, sizeof depths);
     }
-    FillPixels<kTexture, Blend::Opaque, true>(job, span, y, firstX, x, lastX);
+};
+
+// An opaque depth-tested span four pixels at a time. What is left of a span of four or more is
+// one more block ending at its last pixel, over pixels the one before already took: each of
+// those now fails the strict depth test, its depth either its own, worked out the same way
+// again, or one it failed against already. Shorter spans go one pixel at a time.
+template <Texture kTexture>
+void FillOpaqueQuads(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int lastX) {
+    if (lastX - firstX < 3) {
+        FillPixels<kTexture, Blend::Opaque, true>(job, span, y, firstX, firstX, lastX);
+        return;
+    }
+    const OpaqueQuads<kTexture> quads(job, span, y);
+    const FloatQuad lanes{0.0f, 1.0f, 2.0f, 3.0f};
+    FloatQuad k = lanes;
+    int x = firstX;
+    for (; x + 3 <= lastX; x += 4, k += 4.0f) quads.Fill(x, k);
+    if (x <= lastX) quads.Fill(lastX - 3, lanes + static_cast<float>(lastX - 3 - firstX));
 }
 
 using SpanFiller = void (*)(const SpanJob&, const SpanAttributes&, int, int, int);
