@@ -140,10 +140,8 @@ std::uint32_t TexelColour(const Paint& paint, std::size_t texel) {
     return paint.texels[texel];
 }
 
-// Pixels fromX..lastX of the span that begins at firstX, one at a time. Pixel x sits
-// x - firstX pixels along, a count every float holds exactly.
 template <Texture kTexture, Blend kBlend, bool kDepthTested>
-void FillPixels(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int fromX, int lastX) {
+void FillSpanPixels(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int lastX) {
     constexpr bool kTextured = kTexture != Texture::None;
     const std::size_t row = static_cast<std::size_t>(y) * job.target.stride;
     std::uint32_t* color = job.target.color + row;
@@ -153,8 +151,8 @@ void FillPixels(const SpanJob& job, const SpanAttributes& span, int y, int first
     const SpanAttributes along = span;
     const float lastColumn = static_cast<float>(paint.width - 1);
     const float lastRow = static_cast<float>(paint.height - 1);
-    float k = static_cast<float>(fromX - firstX);
-    for (int x = fromX; x <= lastX; ++x, k += 1.0f) {
+    float k = 0.0f;  // pixels from the start, exact as a float
+    for (int x = firstX; x <= lastX; ++x, k += 1.0f) {
         const float inverseDepth = along.inverseDepth + k * along.inverseDepthStep;
         if constexpr (kDepthTested) {
             if (!(inverseDepth > depth[x])) continue;
@@ -178,11 +176,6 @@ void FillPixels(const SpanJob& job, const SpanAttributes& span, int y, int first
         }
         if constexpr (kDepthTested) depth[x] = inverseDepth;
     }
-}
-
-template <Texture kTexture, Blend kBlend, bool kDepthTested>
-void FillSpanPixels(const SpanJob& job, const SpanAttributes& along, int y, int firstX, int lastX) {
-    FillPixels<kTexture, kBlend, kDepthTested>(job, along, y, firstX, firstX, lastX);
 }
 
 // Four floats, and four 32-bit lanes: the results of comparing floats (all bits set where
@@ -209,7 +202,7 @@ inline IndexQuad TexelIndices(FloatQuad coordinate, FloatQuad last) {
 inline FloatQuad Broadcast(float value) { return FloatQuad{value, value, value, value}; }
 
 // Four pixels of an opaque depth-tested span, x to x + 3 at k to k + 3 pixels along, each lane
-// working out exactly what FillPixels works out for its pixel. The texels are still fetched one
+// working out exactly what FillSpanPixels works out for its pixel. The texels are still fetched one
 // by one; lanes that fail the depth test keep their colour and depth.
 template <Texture kTexture>
 struct OpaqueQuads {
@@ -258,7 +251,7 @@ struct OpaqueQuads {
 template <Texture kTexture>
 void FillOpaqueQuads(const SpanJob& job, const SpanAttributes& span, int y, int firstX, int lastX) {
     if (lastX - firstX < 3) {
-        FillPixels<kTexture, Blend::Opaque, true>(job, span, y, firstX, firstX, lastX);
+        FillSpanPixels<kTexture, Blend::Opaque, true>(job, span, y, firstX, lastX);
         return;
     }
     const OpaqueQuads<kTexture> quads(job, span, y);
@@ -308,8 +301,8 @@ SpanAttributes AlongRow(const Planes& planes, int y, int firstX) {
     const double startX = firstX + 0.5;
     const double centreY = y + 0.5;
     return {static_cast<float>(planes.inverseDepth.At(startX, centreY)), static_cast<float>(planes.inverseDepth.perX),
-            static_cast<float>(planes.u.At(startX, centreY)),            static_cast<float>(planes.u.perX),
-            static_cast<float>(planes.v.At(startX, centreY)),            static_cast<float>(planes.v.perX)};
+            static_cast<float>(planes.u.At(startX, centreY)), static_cast<float>(planes.u.perX),
+            static_cast<float>(planes.v.At(startX, centreY)), static_cast<float>(planes.v.perX)};
 }
 
 bool WithinLimit(const ScreenVertex& v) {
