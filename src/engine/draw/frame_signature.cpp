@@ -17,12 +17,6 @@ std::uint64_t Mix(std::uint64_t x) {
 
 }  // namespace
 
-// One multiply a part; the value is mixed through once, when it is taken.
-CallHash& CallHash::Add(std::uint64_t part) {
-    value = std::rotl((value ^ part) * 0x9E3779B97F4A7C15u, 29);
-    return *this;
-}
-
 std::uint64_t CallHash::Value() const { return Mix(value); }
 
 CallHash& CallHash::Add(const PixelRect& rect) {

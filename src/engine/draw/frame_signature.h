@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,12 @@
 class CallHash {
 public:
     explicit CallHash(int kind) { Add(static_cast<std::uint64_t>(kind)); }
-    CallHash& Add(std::uint64_t part);
+    // One multiply a part, in line: a curve adds a few for each of its points. The value is
+    // mixed through once, when it is taken.
+    CallHash& Add(std::uint64_t part) {
+        value = std::rotl((value ^ part) * 0x9E3779B97F4A7C15u, 29);
+        return *this;
+    }
     CallHash& Add(std::uint32_t part) { return Add(std::uint64_t{part}); }
     CallHash& Add(const PixelRect& rect);
     CallHash& Add(float part);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 
 #include "engine/draw/pixel_blend.h"
 
@@ -116,6 +117,60 @@ bool ShortenToExactRange(double& x1, double& y1, double& x2, double& y2) {
     return true;
 }
 
+bool InExactRange(std::int64_t v) { return v >= -kExactRange && v <= kExactRange; }
+
+// Rows `from` to `to`, either way round, of column x, within the clip.
+void PaintColumn(const RasterTarget& target, std::int64_t x, std::int64_t from, std::int64_t to,
+                 std::uint32_t colour, bool ghost) {
+    const PixelRect& clip = target.clip;
+    if (x < clip.left || x >= clip.right) return;
+    const std::int64_t top = std::max<std::int64_t>(std::min(from, to), clip.top);
+    const std::int64_t bottom = std::min<std::int64_t>(std::max(from, to), clip.bottom - 1);
+    if (top > bottom) return;
+    const auto stride = static_cast<std::size_t>(target.stride);
+    std::uint32_t* pixel = target.color + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(x);
+    const auto count = static_cast<std::size_t>(bottom - top + 1);
+    if (ghost) {
+        for (std::size_t i = 0; i < count; ++i, pixel += stride) *pixel = BlendHalf(colour, *pixel);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, pixel += stride) *pixel = colour;
+    }
+}
+
+// Columns `from` to `to`, either way round, of row y, within the clip.
+void PaintRow(const RasterTarget& target, std::int64_t y, std::int64_t from, std::int64_t to, std::uint32_t colour,
+              bool ghost) {
+    const PixelRect& clip = target.clip;
+    if (y < clip.top || y >= clip.bottom) return;
+    const std::int64_t left = std::max<std::int64_t>(std::min(from, to), clip.left);
+    const std::int64_t right = std::min<std::int64_t>(std::max(from, to), clip.right - 1);
+    if (left > right) return;
+    std::uint32_t* pixel = target.color + static_cast<std::size_t>(y) * target.stride + static_cast<std::size_t>(left);
+    const auto count = static_cast<std::size_t>(right - left + 1);
+    if (ghost) {
+        for (std::size_t i = 0; i < count; ++i) pixel[i] = BlendHalf(colour, pixel[i]);
+    } else {
+        std::fill_n(pixel, count, colour);
+    }
+}
+
+// The pixels DrawLine2D steps for a line one column wide: a level line or one of a row is
+// its two ends; a steeper one steps along its rows, and the round-half-up of i / length
+// moves it to the second column from step (length + 1) / 2 on.
+void PaintSegment(const RasterTarget& target, std::int64_t x, std::int64_t from, std::int64_t to,
+                  std::uint32_t colour, bool ghost) {
+    const std::int64_t length = std::abs(to - from);
+    if (length == 0) {
+        PaintColumn(target, x, from, from, colour, ghost);
+        PaintColumn(target, x + 1, from, from, colour, ghost);
+        return;
+    }
+    const std::int64_t sign = to < from ? -1 : 1;
+    const std::int64_t firstColumn = (length + 1) / 2;  // steps in column x
+    PaintColumn(target, x, from, from + sign * (firstColumn - 1), colour, ghost);
+    PaintColumn(target, x + 1, from + sign * firstColumn, to, colour, ghost);
+}
+
 }  // namespace
 
 void DrawLine2D(const RasterTarget& target, int x1, int y1, int x2, int y2, std::uint32_t colour,
@@ -123,12 +178,14 @@ void DrawLine2D(const RasterTarget& target, int x1, int y1, int x2, int y2, std:
     const PixelRect& clip = target.clip;
     if (clip.IsEmpty()) return;
     std::int64_t ends[4] = {x1, y1, x2, y2};
-    const auto beyond = [](std::int64_t v) { return v < -kExactRange || v > kExactRange; };
-    if (std::any_of(std::begin(ends), std::end(ends), beyond)) {
+    if (!std::all_of(std::begin(ends), std::end(ends), InExactRange)) {
         double shortened[4] = {double(x1), double(y1), double(x2), double(y2)};
         if (!ShortenToExactRange(shortened[0], shortened[1], shortened[2], shortened[3])) return;
         for (int i = 0; i < 4; ++i) ends[i] = std::llround(shortened[i]);
     }
+    // A level or upright line is one run.
+    if (ends[1] == ends[3]) return PaintRow(target, ends[1], ends[0], ends[2], colour, ghost);
+    if (ends[0] == ends[2]) return PaintColumn(target, ends[0], ends[1], ends[3], colour, ghost);
     const Axis xAxis = MakeAxis(ends[0], ends[2], clip.left, clip.right);
     const Axis yAxis = MakeAxis(ends[1], ends[3], clip.top, clip.bottom);
     auto plot = [&](std::int64_t x, std::int64_t y) {
@@ -141,5 +198,29 @@ void DrawLine2D(const RasterTarget& target, int x1, int y1, int x2, int y2, std:
         StepLine(xAxis, yAxis, wholeInside, plot);
     } else {
         StepLine(yAxis, xAxis, wholeInside, [&](std::int64_t y, std::int64_t x) { plot(x, y); });
+    }
+}
+
+void DrawStrip2D(const RasterTarget& target, int left, std::span<const std::int32_t> rows, std::uint32_t colour,
+                 bool firstGhost) {
+    const PixelRect& clip = target.clip;
+    if (clip.IsEmpty() || rows.size() < 2) return;
+    // Segment i paints columns left + i and left + i + 1.
+    const auto segments = static_cast<std::int64_t>(rows.size()) - 1;
+    const std::int64_t fromLeft = std::int64_t{clip.left} - left;
+    const auto first = std::clamp<std::int64_t>(fromLeft - 1, 0, segments);
+    const auto end = std::clamp<std::int64_t>(fromLeft + clip.right - clip.left, 0, segments);
+    for (std::int64_t i = first; i < end; ++i) {
+        const std::int64_t from = rows[static_cast<std::size_t>(i)];
+        const std::int64_t to = rows[static_cast<std::size_t>(i) + 1];
+        if (std::max(from, to) < clip.top || std::min(from, to) >= clip.bottom) continue;
+        const std::int64_t x = left + i;
+        const bool ghost = i == 0 && firstGhost;
+        if (InExactRange(x) && InExactRange(x + 1) && InExactRange(from) && InExactRange(to)) {
+            PaintSegment(target, x, from, to, colour, ghost);
+        } else {  // shortened as the line would be
+            DrawLine2D(target, static_cast<int>(x), static_cast<int>(from), static_cast<int>(x + 1),
+                       static_cast<int>(to), colour, ghost);
+        }
     }
 }

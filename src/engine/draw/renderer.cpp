@@ -22,10 +22,15 @@ void Note(DrawCall* call, Color color, int x1, int y1, int x2, int y2) {
 int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
 
 // Both end pixels; worked out in 64 bits so that no pair of ends overflows.
-PixelRect LineBox(int x1, int y1, int x2, int y2) {
+PixelRect LineBox(long long x1, long long y1, long long x2, long long y2) {
     const auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
-    return {held(std::min(x1, x2)), held(std::min(y1, y2)), held(std::max<long long>(x1, x2) + 1),
-            held(std::max<long long>(y1, y2) + 1)};
+    return {held(std::min(x1, x2)), held(std::min(y1, y2)), held(std::max(x1, x2) + 1), held(std::max(y1, y2) + 1)};
+}
+
+// Every pixel of a strip's segments, a strip of at least one point.
+PixelRect StripBox(int left, std::span<const std::int32_t> rows) {
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    return LineBox(left, *low, left + static_cast<long long>(rows.size()) - 1, *high);
 }
 
 }  // namespace
@@ -168,8 +173,8 @@ void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     EndOperation();
 }
 
-// Each segment is signed on its own, into the tiles it may reach: where a scrolling curve's
-// pixels stay put, so do its tiles' hashes.
+// Each tile is signed with the segments that reach it: where a scrolling curve's pixels stay
+// put, so do its tiles' hashes.
 void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     if (!accepting || rows.size() < 2) return;
     if (signature != nullptr) {
@@ -188,52 +193,51 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
         }
     }
     EndOperation();
-    InEachArea(ViewInFrame(), [&] { DrawStripInArea(color, left, rows, firstGhost); });
-}
-
-// A segment paints only its own two columns and the rows between its ends: those outside the
-// clip's are not stepped.
-void Renderer::DrawStripInArea(Color color, int left, std::span<const std::int32_t> rows, bool firstGhost) const {
-    const RasterTarget raster = Target2D();
-    const auto segments = static_cast<long long>(rows.size()) - 1;
-    const long long fromLeft = static_cast<long long>(raster.clip.left) - left;
-    const auto first = static_cast<std::size_t>(std::clamp(fromLeft - 1, 0LL, segments));
-    const auto end = static_cast<std::size_t>(std::clamp(fromLeft + raster.clip.right - raster.clip.left, 0LL, segments));
-    for (std::size_t i = first; i < end; ++i) {
-        if (std::max(rows[i], rows[i + 1]) < raster.clip.top || std::min(rows[i], rows[i + 1]) >= raster.clip.bottom) {
-            continue;
-        }
-        const int x = left + static_cast<int>(i);
-        DrawLine2D(raster, x, rows[i], x + 1, rows[i + 1], color.Packed(), i == 0 && firstGhost);
-    }
+    InEachArea(StripBox(left, rows).Intersect(ViewInFrame()),
+               [&] { DrawStrip2D(Target2D(), left, rows, color.Packed(), firstGhost); });
 }
 
 // What every segment shares is hashed once; the effects in force belong to the first segment
-// only, as they do when it is drawn. Segments in a row that reach the same tiles (most of a
-// curve's, a tile being many columns wide) are hashed together and folded in once.
+// only, as they do when it is drawn. Each segment goes into the one or two tiles of each of
+// its columns that its rows reach, and each tile reached is folded in once.
 void Renderer::SignLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     const PixelRect clip = ViewInFrame();
+    const PixelRect reach = StripBox(left, rows).Intersect(clip);
+    if (reach.IsEmpty()) return;
+    const PixelRect tiles = FrameSignature::TilesOf(reach);
+    const int tileColumns = tiles.right - tiles.left;
     const CallHash shared = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(clip);
-    CallHash run = shared;
-    PixelRect runReach;
-    PixelRect runTiles;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    stripTiles.assign(static_cast<std::size_t>(tileColumns) * (tiles.bottom - tiles.top), {shared, false});
+    const auto segments = static_cast<long long>(rows.size()) - 1;
+    const long long fromLeft = static_cast<long long>(reach.left) - left;
+    const auto first = static_cast<std::size_t>(std::clamp(fromLeft - 1, 0LL, segments));
+    const auto end = static_cast<std::size_t>(std::clamp(fromLeft + reach.right - reach.left, 0LL, segments));
+    constexpr int kTile = FrameSignature::kTile;
+    for (std::size_t i = first; i < end; ++i) {
+        const int top = std::max(std::min(rows[i], rows[i + 1]), reach.top);
+        const int bottom = std::min(std::max(rows[i], rows[i + 1]), reach.bottom - 1);
+        if (top > bottom) continue;
         const int x = left + static_cast<int>(i);
-        const PixelRect reach = LineBox(x, rows[i], x + 1, rows[i + 1]).Intersect(clip);
-        if (reach.IsEmpty()) continue;
-        if (const PixelRect tiles = FrameSignature::TilesOf(reach); tiles != runTiles) {
-            if (!runReach.IsEmpty()) signature->Add(runReach, run.Value());
-            run = shared;
-            runReach = reach;
-            runTiles = tiles;
-        } else {
-            runReach = runReach.Bound(reach);
+        const std::uint64_t segment = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]);
+        const int rowEnd = bottom / kTile - tiles.top;
+        const int columnEnd = std::min(x + 1, reach.right - 1) / kTile - tiles.left;
+        for (int row = top / kTile - tiles.top; row <= rowEnd; ++row) {
+            for (int column = std::max(x, reach.left) / kTile - tiles.left; column <= columnEnd; ++column) {
+                StripTile& tile = stripTiles[static_cast<std::size_t>(row) * tileColumns + column];
+                tile.hash.Add(segment).Add(static_cast<std::uint32_t>(rows[i + 1]));
+                if (i == 0) tile.hash.Add(std::uint64_t{ghost}).Add(drawSize);
+                tile.reached = true;
+            }
         }
-        run.Add((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]))
-            .Add(static_cast<std::uint32_t>(rows[i + 1]));
-        if (i == 0) run.Add(std::uint64_t{ghost}).Add(drawSize);
     }
-    if (!runReach.IsEmpty()) signature->Add(runReach, run.Value());
+    for (int row = tiles.top; row < tiles.bottom; ++row) {
+        for (int column = tiles.left; column < tiles.right; ++column) {
+            const StripTile& tile = stripTiles[static_cast<std::size_t>(row - tiles.top) * tileColumns + column - tiles.left];
+            if (!tile.reached) continue;
+            const PixelRect area{column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile};
+            signature->Add(area.Intersect(reach), tile.hash.Value());
+        }
+    }
 }
 
 void Renderer::FillRect(Color color, int left, int top, int right, int bottom) {

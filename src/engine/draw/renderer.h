@@ -106,7 +106,6 @@ private:
     bool Signed(const PixelRect& reach, CallHash call);
     void Fold(const PixelRect& reach, CallHash call);
     void SignLineStrip(Color color, int left, std::span<const std::int32_t> rows);
-    void DrawStripInArea(Color color, int left, std::span<const std::int32_t> rows, bool firstGhost) const;
     bool SigningOnly() const { return signature != nullptr && !signDrawsToo; }
     CallHash TextCall(int left, int top, std::string_view text, Color color) const;
     PixelRect TextReach(int left, int top, std::string_view text) const;
@@ -171,6 +170,12 @@ private:
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;
+    // While a strip is signed, the hash of each tile in its reach, and whether a segment reached it.
+    struct StripTile {
+        CallHash hash;
+        bool reached;
+    };
+    std::vector<StripTile> stripTiles;
     std::unique_ptr<Framebuffer> scratch;  // where layers are drawn, made when first needed
     mutable IndexedImages indexedImages;    // what textures are fetched from where they can be
 };
