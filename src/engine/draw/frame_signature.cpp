@@ -4,21 +4,6 @@
 #include <bit>
 #include <functional>
 
-namespace {
-
-// splitmix64's finaliser: every bit of the input reaches every bit of the output.
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9u;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBu;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
-
-std::uint64_t CallHash::Value() const { return Mix(value); }
-
 CallHash& CallHash::Add(const PixelRect& rect) {
     return Add((std::uint64_t{static_cast<std::uint32_t>(rect.left)} << 32) | static_cast<std::uint32_t>(rect.top))
         .Add((std::uint64_t{static_cast<std::uint32_t>(rect.right)} << 32) | static_cast<std::uint32_t>(rect.bottom));
@@ -44,7 +29,7 @@ void FrameSignature::Add(const PixelRect& reach, std::uint64_t call) {
     if (area.IsEmpty()) return;
     const PixelRect reached = TilesOf(area);
     if (reached == pendingTiles) {
-        pending = Mix(pending ^ call);
+        pending = MixBits(pending ^ call);
         return;
     }
     Finish();
@@ -57,7 +42,7 @@ void FrameSignature::Finish() {
     pendingTiles = {};
     for (int row = reached.top; row < reached.bottom; ++row) {
         std::uint64_t* tile = tiles.data() + static_cast<std::size_t>(row) * columns;
-        for (int column = reached.left; column < reached.right; ++column) tile[column] = Mix(tile[column] ^ pending);
+        for (int column = reached.left; column < reached.right; ++column) tile[column] = MixBits(tile[column] ^ pending);
     }
 }
 

@@ -8,6 +8,15 @@
 
 #include "engine/draw/pixel_rect.h"
 
+// splitmix64's finaliser: every bit of the input reaches every bit of the output.
+constexpr std::uint64_t MixBits(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
 // A running hash of what decides one drawing call's pixels: its kind, arguments and the state
 // it is drawn in.
 class CallHash {
@@ -24,7 +33,7 @@ public:
     CallHash& Add(float part);
     CallHash& Add(std::string_view text);
     CallHash& Add(const void* pointer) { return Add(reinterpret_cast<std::uintptr_t>(pointer)); }
-    std::uint64_t Value() const;
+    std::uint64_t Value() const { return MixBits(value); }
 
 private:
     std::uint64_t value = 0x243F6A8885A308D3u;

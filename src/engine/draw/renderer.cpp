@@ -197,46 +197,42 @@ void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t
                [&] { DrawStrip2D(Target2D(), left, rows, color.Packed(), firstGhost); });
 }
 
-// What every segment shares is hashed once; the effects in force belong to the first segment
-// only, as they do when it is drawn. Each segment goes into the one or two tiles of each of
-// its columns that its rows reach, and each tile reached is folded in once.
+// A strip is signed a column of tiles at a time: the segments with a pixel in the column are
+// hashed together and folded into the column's tiles between their highest and lowest rows,
+// which, the segments sharing their ends, they reach without a gap. What every column shares
+// is hashed once; the effects in force belong to the first segment only, as they do when it
+// is drawn.
 void Renderer::SignLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     const PixelRect clip = ViewInFrame();
-    const PixelRect reach = StripBox(left, rows).Intersect(clip);
-    if (reach.IsEmpty()) return;
-    const PixelRect tiles = FrameSignature::TilesOf(reach);
-    const int tileColumns = tiles.right - tiles.left;
-    const CallHash shared = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(clip);
-    stripTiles.assign(static_cast<std::size_t>(tileColumns) * (tiles.bottom - tiles.top), {shared, false});
+    if (clip.IsEmpty()) return;
+    // Segment i paints columns left + i and left + i + 1.
     const auto segments = static_cast<long long>(rows.size()) - 1;
-    const long long fromLeft = static_cast<long long>(reach.left) - left;
-    const auto first = static_cast<std::size_t>(std::clamp(fromLeft - 1, 0LL, segments));
-    const auto end = static_cast<std::size_t>(std::clamp(fromLeft + reach.right - reach.left, 0LL, segments));
-    constexpr int kTile = FrameSignature::kTile;
-    for (std::size_t i = first; i < end; ++i) {
-        const int top = std::max(std::min(rows[i], rows[i + 1]), reach.top);
-        const int bottom = std::min(std::max(rows[i], rows[i + 1]), reach.bottom - 1);
+    const long long fromLeft = static_cast<long long>(clip.left) - left;
+    const long long first = std::clamp(fromLeft - 1, 0LL, segments);
+    const long long end = std::clamp(fromLeft + clip.right - clip.left, 0LL, segments);
+    if (first >= end) return;
+    const CallHash shared = CallHash(Kind(DrawCall::Kind::Line)).Add(color.Packed()).Add(clip);
+    constexpr long long kTile = FrameSignature::kTile;
+    const long long lastColumn = std::min<long long>(left + end, clip.right - 1);
+    for (long long tileLeft = std::max<long long>(left + first, clip.left) / kTile * kTile; tileLeft <= lastColumn;
+         tileLeft += kTile) {
+        const long long columnLeft = std::max<long long>(tileLeft, clip.left);
+        const long long columnRight = std::min(tileLeft + kTile - 1, lastColumn);
+        const long long from = std::max(columnLeft - 1 - left, first);  // the segments
+        const long long to = std::min(columnRight - left, end - 1);
+        const auto points = rows.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 2));
+        const auto [low, high] = std::minmax_element(points.begin(), points.end());
+        const int top = std::max(*low, clip.top);
+        const int bottom = std::min(*high, clip.bottom - 1);
         if (top > bottom) continue;
-        const int x = left + static_cast<int>(i);
-        const std::uint64_t segment = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(rows[i]);
-        const int rowEnd = bottom / kTile - tiles.top;
-        const int columnEnd = std::min(x + 1, reach.right - 1) / kTile - tiles.left;
-        for (int row = top / kTile - tiles.top; row <= rowEnd; ++row) {
-            for (int column = std::max(x, reach.left) / kTile - tiles.left; column <= columnEnd; ++column) {
-                StripTile& tile = stripTiles[static_cast<std::size_t>(row) * tileColumns + column];
-                tile.hash.Add(segment).Add(static_cast<std::uint32_t>(rows[i + 1]));
-                if (i == 0) tile.hash.Add(std::uint64_t{ghost}).Add(drawSize);
-                tile.reached = true;
-            }
+        CallHash column = shared;
+        column.Add((std::uint64_t{static_cast<std::uint32_t>(left + from)} << 32) | points.size());
+        for (std::size_t k = 0; k + 1 < points.size(); k += 2) {
+            column.Add((std::uint64_t{static_cast<std::uint32_t>(points[k])} << 32) | static_cast<std::uint32_t>(points[k + 1]));
         }
-    }
-    for (int row = tiles.top; row < tiles.bottom; ++row) {
-        for (int column = tiles.left; column < tiles.right; ++column) {
-            const StripTile& tile = stripTiles[static_cast<std::size_t>(row - tiles.top) * tileColumns + column - tiles.left];
-            if (!tile.reached) continue;
-            const PixelRect area{column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile};
-            signature->Add(area.Intersect(reach), tile.hash.Value());
-        }
+        if (points.size() % 2 != 0) column.Add(static_cast<std::uint32_t>(points.back()));
+        if (from == 0) column.Add(std::uint64_t{ghost}).Add(drawSize);
+        signature->Add({static_cast<int>(columnLeft), top, static_cast<int>(columnRight) + 1, bottom + 1}, column.Value());
     }
 }
 

@@ -170,12 +170,6 @@ private:
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;
-    // While a strip is signed, the hash of each tile in its reach, and whether a segment reached it.
-    struct StripTile {
-        CallHash hash;
-        bool reached;
-    };
-    std::vector<StripTile> stripTiles;
     std::unique_ptr<Framebuffer> scratch;  // where layers are drawn, made when first needed
     mutable IndexedImages indexedImages;    // what textures are fetched from where they can be
 };
