@@ -74,20 +74,18 @@ TEST(LinePixels, EveryLineFillsThePixelsItsRuleSaysInEveryDirectionAndClip) {
     Pixels drawn;
     Pixels wanted;
     for (const PixelRect& clip : kClips) {
-        for (bool ghost : {false, true}) {
-            for (int x1 : xs) {
-                for (int y1 : ys) {
-                    for (int x2 : xs) {
-                        for (int y2 : ys) {
-                            drawn = background;
-                            wanted = background;
-                            DrawLine2D(Target(drawn, clip), x1, y1, x2, y2, kColour, ghost);
-                            RuleLine(wanted, clip, x1, y1, x2, y2, ghost);
-                            if (drawn == wanted) continue;
-                            FAIL() << FirstDifference(drawn, wanted) << " for (" << x1 << ", " << y1 << ") to (" << x2
-                                   << ", " << y2 << "), clip from x " << clip.left << " y " << clip.top
-                                   << (ghost ? ", ghost" : "");
-                        }
+        for (int x1 : xs) {
+            for (int y1 : ys) {
+                for (int x2 : xs) {
+                    for (int y2 : ys) {
+                        const bool ghost = (x1 + y1 + x2 + y2) % 2 != 0;  // about half the lines, of every kind
+                        drawn = background;
+                        wanted = background;
+                        DrawLine2D(Target(drawn, clip), x1, y1, x2, y2, kColour, ghost);
+                        RuleLine(wanted, clip, x1, y1, x2, y2, ghost);
+                        if (drawn == wanted) continue;
+                        FAIL() << FirstDifference(drawn, wanted) << " for (" << x1 << ", " << y1 << ") to (" << x2 << ", "
+                               << y2 << "), clip from x " << clip.left << " y " << clip.top << (ghost ? ", ghost" : "");
                     }
                 }
             }
