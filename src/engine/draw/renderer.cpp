@@ -173,8 +173,8 @@ void Renderer::DrawLine(Color color, int x1, int y1, int x2, int y2) {
     EndOperation();
 }
 
-// Each tile is signed with the segments that reach it: where a scrolling curve's pixels stay
-// put, so do its tiles' hashes.
+// Signed a column of tiles at a time: where a scrolling curve's points stay put, so do those
+// tiles' hashes. Drawn only in the draw areas that its bound meets.
 void Renderer::DrawLineStrip(Color color, int left, std::span<const std::int32_t> rows) {
     if (!accepting || rows.size() < 2) return;
     if (signature != nullptr) {
