@@ -104,11 +104,13 @@ TEST(LinePixels, AStripIsItsSegmentsDrawnAsLinesTheFirstAloneGhosted) {
         {"level", 2, {10, 10, 10, 10}},
         {"a row at a time, up and down", 3, {10, 11, 12, 11, 10, 9, 9, 10}},
         {"steep, even and odd lengths, both ways", 1, {2, 4, 7, 11, 16, 22, 15, 9, 4, 0, 1, 30, 3}},
+        {"turning back at once, and level", 4, {10, 20, 11, 25, 5, 5, 5, 6, 6}},
         {"beyond the top and the bottom", 6, {-20, 5, 50, -3, 31, 32, 0, -1, 28}},
         {"from left of the frame", -5, {3, 9, 14, 20, 25, 19, 12, 6, 1, 7, 13}},
         {"past its right edge", 33, {5, 25, 6, 24, 7, 23, 8, 22, 9, 21}},
         {"absurd rows, drawn as the lines shorten them", 10,
          {INT_MIN, 12, INT_MAX, (1 << 24) + 1, 14, -(1 << 24) - 1, 1 << 24, -(1 << 24), 3, INT_MIN, INT_MIN}},
+        {"ends far beyond, their middles in view", 10, {-(1 << 30), (1 << 30) + 40, -(1 << 30) + 20, (1 << 30)}},
         {"one point a column far left", -(1 << 25), std::vector<std::int32_t>(40, 8)},
     };
     const Pixels background = Background();

@@ -154,21 +154,72 @@ void PaintRow(const RasterTarget& target, std::int64_t y, std::int64_t from, std
     }
 }
 
-// The pixels DrawLine2D steps for a line one column wide: a level line or one of a row is
-// its two ends; a steeper one steps along its rows, and the round-half-up of i / length
-// moves it to the second column from step (length + 1) / 2 on.
+// Where a line one column wide, from row `from` to row `to`, leaves its first column and
+// enters its second: DrawLine2D steps a level line or one of a row as its two ends, and a
+// steeper one along its rows, the round-half-up of i / length moving it to the second column
+// from step (length + 1) / 2 on.
+struct ColumnSplit {
+    std::int64_t firstEnd;     // the first column holds from .. firstEnd
+    std::int64_t secondStart;  // the second secondStart .. to
+};
+
+ColumnSplit SplitSegment(std::int64_t from, std::int64_t to) {
+    const std::int64_t length = std::abs(to - from);
+    if (length == 0) return {from, from};
+    const std::int64_t sign = to < from ? -1 : 1;
+    const std::int64_t firstColumn = (length + 1) / 2;  // steps in the first column
+    return {from + sign * (firstColumn - 1), from + sign * firstColumn};
+}
+
 void PaintSegment(const RasterTarget& target, std::int64_t x, std::int64_t from, std::int64_t to,
                   std::uint32_t colour, bool ghost) {
-    const std::int64_t length = std::abs(to - from);
-    if (length == 0) {
-        PaintColumn(target, x, from, from, colour, ghost);
-        PaintColumn(target, x + 1, from, from, colour, ghost);
-        return;
+    const ColumnSplit split = SplitSegment(from, to);
+    PaintColumn(target, x, from, split.firstEnd, colour, ghost);
+    PaintColumn(target, x + 1, split.secondStart, to, colour, ghost);
+}
+
+// Segments [first, end) one by one, as the line each is; the first ghosted when `firstGhost`.
+void PaintSegments(const RasterTarget& target, int left, std::span<const std::int32_t> rows, std::int64_t first,
+                   std::int64_t end, std::uint32_t colour, bool firstGhost) {
+    const PixelRect& clip = target.clip;
+    for (std::int64_t i = first; i < end; ++i) {
+        const std::int64_t from = rows[static_cast<std::size_t>(i)];
+        const std::int64_t to = rows[static_cast<std::size_t>(i) + 1];
+        if (std::max(from, to) < clip.top || std::min(from, to) >= clip.bottom) continue;
+        const std::int64_t x = left + i;
+        const bool ghost = i == 0 && firstGhost;
+        if (InExactRange(x) && InExactRange(x + 1) && InExactRange(from) && InExactRange(to)) {
+            PaintSegment(target, x, from, to, colour, ghost);
+        } else {  // shortened as the line would be
+            DrawLine2D(target, static_cast<int>(x), static_cast<int>(from), static_cast<int>(x + 1),
+                       static_cast<int>(to), colour, ghost);
+        }
     }
-    const std::int64_t sign = to < from ? -1 : 1;
-    const std::int64_t firstColumn = (length + 1) / 2;  // steps in column x
-    PaintColumn(target, x, from, from + sign * (firstColumn - 1), colour, ghost);
-    PaintColumn(target, x + 1, from + sign * firstColumn, to, colour, ghost);
+}
+
+// Segments [first, end), all in the exact range, a column at a time: column left + i holds
+// the end of segment i - 1 and the start of segment i, one run through rows[i]. Painted in
+// one colour, their order does not matter, but a ghosted first segment goes first, on its own.
+void PaintColumns(const RasterTarget& target, int left, std::span<const std::int32_t> rows, std::int64_t first,
+                  std::int64_t end, std::uint32_t colour, bool firstGhost) {
+    const bool ghosted = firstGhost && first == 0;
+    if (ghosted) PaintSegment(target, left, rows[0], rows[1], colour, true);
+    for (std::int64_t i = ghosted ? 1 : first; i <= end; ++i) {
+        const auto point = static_cast<std::size_t>(i);
+        std::int64_t low = rows[point];
+        std::int64_t high = low;
+        if (i > first && !(ghosted && i == 1)) {
+            const std::int64_t enters = SplitSegment(rows[point - 1], rows[point]).secondStart;
+            low = std::min(low, enters);
+            high = std::max(high, enters);
+        }
+        if (i < end) {
+            const std::int64_t leaves = SplitSegment(rows[point], rows[point + 1]).firstEnd;
+            low = std::min(low, leaves);
+            high = std::max(high, leaves);
+        }
+        PaintColumn(target, left + i, low, high, colour, false);
+    }
 }
 
 }  // namespace
@@ -210,17 +261,9 @@ void DrawStrip2D(const RasterTarget& target, int left, std::span<const std::int3
     const std::int64_t fromLeft = std::int64_t{clip.left} - left;
     const auto first = std::clamp<std::int64_t>(fromLeft - 1, 0, segments);
     const auto end = std::clamp<std::int64_t>(fromLeft + clip.right - clip.left, 0, segments);
-    for (std::int64_t i = first; i < end; ++i) {
-        const std::int64_t from = rows[static_cast<std::size_t>(i)];
-        const std::int64_t to = rows[static_cast<std::size_t>(i) + 1];
-        if (std::max(from, to) < clip.top || std::min(from, to) >= clip.bottom) continue;
-        const std::int64_t x = left + i;
-        const bool ghost = i == 0 && firstGhost;
-        if (InExactRange(x) && InExactRange(x + 1) && InExactRange(from) && InExactRange(to)) {
-            PaintSegment(target, x, from, to, colour, ghost);
-        } else {  // shortened as the line would be
-            DrawLine2D(target, static_cast<int>(x), static_cast<int>(from), static_cast<int>(x + 1),
-                       static_cast<int>(to), colour, ghost);
-        }
-    }
+    if (first >= end) return;
+    const auto points = rows.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first + 1));
+    const bool exact = InExactRange(left + first) && InExactRange(left + end) &&
+                       std::all_of(points.begin(), points.end(), [](std::int32_t row) { return InExactRange(row); });
+    (exact ? PaintColumns : PaintSegments)(target, left, rows, first, end, colour, firstGhost);
 }
