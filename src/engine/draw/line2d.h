@@ -12,8 +12,8 @@ void DrawLine2D(const RasterTarget& target, int x1, int y1, int x2, int y2, std:
                 bool ghost);
 
 // As DrawLine2D from (left + i, rows[i]) to (left + i + 1, rows[i + 1]) for each i in turn, the
-// first segment ghosted when `firstGhost` and the others not. A segment of one point a column
-// is two upright runs, one in each of its columns, so only the segments whose columns meet
-// the clip are visited and each paints its rows without stepping.
+// first segment ghosted when `firstGhost` and the others not. Each segment is an upright run
+// in each of its two columns, and each column of the curve one run through its point, so only
+// the columns that meet the clip are visited and each is painted without stepping.
 void DrawStrip2D(const RasterTarget& target, int left, std::span<const std::int32_t> rows, std::uint32_t colour,
                  bool firstGhost);
