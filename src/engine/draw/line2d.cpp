@@ -119,6 +119,15 @@ bool ShortenToExactRange(double& x1, double& y1, double& x2, double& y2) {
 
 bool InExactRange(std::int64_t v) { return v >= -kExactRange && v <= kExactRange; }
 
+// `count` pixels from `pixel` on, `step` apart.
+void PaintRun(std::uint32_t* pixel, std::size_t count, std::size_t step, std::uint32_t colour, bool ghost) {
+    if (ghost) {
+        for (std::size_t i = 0; i < count; ++i, pixel += step) *pixel = BlendHalf(colour, *pixel);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, pixel += step) *pixel = colour;
+    }
+}
+
 // Rows `from` to `to`, either way round, of column x, within the clip.
 void PaintColumn(const RasterTarget& target, std::int64_t x, std::int64_t from, std::int64_t to,
                  std::uint32_t colour, bool ghost) {
@@ -128,13 +137,8 @@ void PaintColumn(const RasterTarget& target, std::int64_t x, std::int64_t from, 
     const std::int64_t bottom = std::min<std::int64_t>(std::max(from, to), clip.bottom - 1);
     if (top > bottom) return;
     const auto stride = static_cast<std::size_t>(target.stride);
-    std::uint32_t* pixel = target.color + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(x);
-    const auto count = static_cast<std::size_t>(bottom - top + 1);
-    if (ghost) {
-        for (std::size_t i = 0; i < count; ++i, pixel += stride) *pixel = BlendHalf(colour, *pixel);
-    } else {
-        for (std::size_t i = 0; i < count; ++i, pixel += stride) *pixel = colour;
-    }
+    PaintRun(target.color + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(x),
+             static_cast<std::size_t>(bottom - top + 1), stride, colour, ghost);
 }
 
 // Columns `from` to `to`, either way round, of row y, within the clip.
@@ -145,13 +149,8 @@ void PaintRow(const RasterTarget& target, std::int64_t y, std::int64_t from, std
     const std::int64_t left = std::max<std::int64_t>(std::min(from, to), clip.left);
     const std::int64_t right = std::min<std::int64_t>(std::max(from, to), clip.right - 1);
     if (left > right) return;
-    std::uint32_t* pixel = target.color + static_cast<std::size_t>(y) * target.stride + static_cast<std::size_t>(left);
-    const auto count = static_cast<std::size_t>(right - left + 1);
-    if (ghost) {
-        for (std::size_t i = 0; i < count; ++i) pixel[i] = BlendHalf(colour, pixel[i]);
-    } else {
-        std::fill_n(pixel, count, colour);
-    }
+    PaintRun(target.color + static_cast<std::size_t>(y) * target.stride + static_cast<std::size_t>(left),
+             static_cast<std::size_t>(right - left + 1), 1, colour, ghost);
 }
 
 // Where a line one column wide, from row `from` to row `to`, leaves its first column and
