@@ -95,7 +95,8 @@ void BM_ComposeConsole(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
         const Clock::time_point start = Clock::now();
-        ComposeTextPanel(frame, panel, panel.rect, {0, 0, frame.width, frame.height}, cache.LinesFor(font, lines));
+        ComposeTextPanel(frame, panel, panel.rect, {0, 0, frame.width, frame.height}, cache.LinesFor(font, lines),
+                         MostlyUnder(frame, panel.rect, {&panel.rect, 1}));
         benchmark::ClobberMemory();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -184,7 +184,8 @@ TEST(TextPanel, ComposedPartByPartEqualsDrawnOneByOne) {
             Framebuffer composed(160, 90);
             paint(composed);
             for (const PixelRect& part : parts) {
-                ComposeTextPanel(composed, panel, part, part, cache.LinesFor(LoadedFont(), lines));
+                ComposeTextPanel(composed, panel, part, part, cache.LinesFor(LoadedFont(), lines),
+                                 MostlyUnder(composed, part, {&part, 1}));
             }
             EXPECT_EQ(FirstDifference(composed, drawn), "");
         }

@@ -1,6 +1,8 @@
 #include "engine/draw/frame_redraw.h"
 
+#include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 #include "engine/draw/renderer.h"
@@ -112,8 +114,8 @@ void FrameRedraw::DrawChanged(Renderer& renderer, int width, int height, void (*
     draw();
     renderer.SetSignature(nullptr, false);
     next.Finish();
-    Gather();
-    if (areas.empty()) return;
+    Gather(renderer);
+    if (areas.empty() && renderer.ChangedBeyondTiles().empty()) return;
     renderer.SetDrawAreas(areas);
     draw();
     renderer.ResetDrawArea();
@@ -121,9 +123,16 @@ void FrameRedraw::DrawChanged(Renderer& renderer, int width, int height, void (*
 
 // The areas drawn must not overlap; what is sent may, and is joined where a copy of a few
 // pixels more costs less than another rectangle.
-void FrameRedraw::Gather() {
+void FrameRedraw::Gather(const Renderer& renderer) {
     changed = next.Differences(last);
     areas = changed.size() <= kMostAreas ? changed : next.Differences(last, kMostAreas);
+    // Column by column: a panel's changed characters stand above one another from line to
+    // line, and the first joins weigh neighbours in the list.
+    const std::size_t tiles = changed.size();
+    const std::vector<PixelRect>& beyond = renderer.ChangedBeyondTiles();
+    changed.insert(changed.end(), beyond.begin(), beyond.end());
+    std::sort(changed.begin() + static_cast<std::ptrdiff_t>(tiles), changed.end(),
+              [](const PixelRect& a, const PixelRect& b) { return std::tie(a.left, a.top) < std::tie(b.left, b.top); });
     JoinToFew(changed, kMostSent, kSentPixels);
 }
 
@@ -137,7 +146,7 @@ const std::vector<PixelRect>& FrameRedraw::Draw(Renderer& renderer, int width, i
     } else {
         if (mostlyChanging) {
             DrawWhole(renderer, width, height, draw);
-            Gather();
+            Gather(renderer);
         } else {
             DrawChanged(renderer, width, height, draw);
         }

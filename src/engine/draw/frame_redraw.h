@@ -35,8 +35,9 @@ public:
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
     void DrawChanged(Renderer& renderer, int width, int height, void (*draw)());
-    // The moved tiles into `changed`, the rectangles to send, and `areas`, those to draw.
-    void Gather();
+    // The moved tiles into `changed`, the rectangles to send (with what the renderer changes
+    // beyond them), and `areas`, those to draw.
+    void Gather(const Renderer& renderer);
 
     // "Nearly all": at least this share of the frame. The pass that only signs costs about a
     // seventh of a frame drawn whole.

@@ -54,6 +54,12 @@ bool Renderer::MeetsAnArea(const PixelRect& reach) const {
 }
 
 void Renderer::SetSignature(FrameSignature* frameSignature, bool drawToo) {
+    if (frameSignature != nullptr) {
+        ++framesSigned;
+        panelPlan = {};
+    } else if (signature != nullptr) {
+        FoldCoveredPanelChanges();
+    }
     signature = frameSignature;
     signDrawsToo = drawToo;
 }
@@ -69,6 +75,7 @@ DrawCall* Renderer::Record(DrawCall::Kind kind) {
 
 // The effects in force belong to the call, and so does where it lands.
 void Renderer::Fold(const PixelRect& reach, CallHash call) {
+    if (panelPlan.keeping && !reach.Intersect(panelPlan.fill).IsEmpty()) panelPlan.covered = true;
     signature->Add(reach, call.Add(reach).Add(std::uint64_t{ghost}).Add(drawSize).Value());
 }
 
@@ -274,46 +281,13 @@ void Renderer::DrawText(int left, int top, std::string_view text, Color color) {
     EndOperation();
 }
 
-// Signed as the ghost fill and the texts it stands for, drawn whichever way.
-void Renderer::DrawTextPanel(const TextPanel& panel, std::span<const std::string_view> lines,
-                             TextPanelCache& cache) {
-    if (!accepting) return;
+void Renderer::RecordPanel(const TextPanel& panel, std::span<const std::string_view> lines) {
     const PixelRect& rect = panel.rect;
-    if (signature != nullptr) {
-        ghost = true;
-        Fold(rect.Intersect(ViewInFrame()), CallHash(Kind(DrawCall::Kind::FillRect)).Add(panel.background.Packed()).Add(rect));
-        EndOperation();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const int top = panel.LineTop(i);
-            Fold(TextReach(panel.textLeft, top, lines[i]), TextCall(panel.textLeft, top, lines[i], panel.textColour));
-        }
-        if (!signDrawsToo) return;
-    }
-    FrameSignature* const signing = std::exchange(signature, nullptr);  // folded above
-    SetGhost();
-    if (!caching || !CanUseFont()) {
-        FillRect(panel.background, rect.left, rect.top, rect.right, rect.bottom);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            DrawText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
-        }
-        signature = signing;
-        return;
-    }
-    signature = signing;
     Note(Record(DrawCall::Kind::FillRect), panel.background, rect.left, rect.top, rect.right, rect.bottom);
     EndOperation();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         RecordText(panel.textLeft, panel.LineTop(i), lines[i], panel.textColour);
     }
-    // The text is not held to the view, nor to the panel.
-    PixelRect reach = rect.Intersect(ViewInFrame());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        reach = reach.Bound(TextReach(panel.textLeft, panel.LineTop(i), lines[i]));
-    }
-    const std::span<PanelLine* const> panelLines = cache.LinesFor(*font, lines);
-    InEachArea(reach, [&] {
-        ComposeTextPanel(target, panel, rect.Intersect(Target2D().clip), Limit(), panelLines);
-    });
 }
 
 void Renderer::SetDrawSize(float size) {

@@ -15,6 +15,7 @@
 #include "engine/draw/pixel_rect.h"
 #include "engine/draw/quad_layer.h"
 #include "engine/draw/raster_triangle.h"
+#include "engine/text/kept_panel.h"
 #include "engine/text/text_panel.h"
 #include "engine/vector3.h"
 
@@ -55,6 +56,9 @@ public:
     // change, and is drawn as well only when `drawToo`. The folds do not depend on the draw
     // area, the caching or the recorder. Null ends the signing.
     void SetSignature(FrameSignature* frameSignature, bool drawToo);
+    // After a frame's signing, the rectangles outside its moved tiles that its drawing will
+    // change all the same: the boxes of a kept panel's changed characters.
+    const std::vector<PixelRect>& ChangedBeyondTiles() const { return panelPlan.changedBoxes; }
 
     void ClearView();  // the view rectangle becomes black
     void SetViewRect(int left, int top, int right, int bottom);
@@ -110,6 +114,7 @@ private:
     CallHash TextCall(int left, int top, std::string_view text, Color color) const;
     PixelRect TextReach(int left, int top, std::string_view text) const;
     CallHash QuadCallHash(const QuadCall& quad) const;
+    PixelRect QuadReach(const QuadCall& quad) const;
     void FoldQuads(const std::vector<QuadCall>& quads);
     bool MeetsAnArea(const PixelRect& reach) const;
     // Runs `draw` once for each draw area that `reach` meets, that area the one being drawn.
@@ -145,6 +150,12 @@ private:
     void RecordQuad(const QuadCall& quad);
     PixelRect PaintQuad(const RasterTarget& raster, std::span<const PixelRect> areas, const QuadCall& quad) const;
     bool CanLayer(const std::vector<QuadCall>& quads) const;
+    void RecordPanel(const TextPanel& panel, std::span<const std::string_view> lines);
+    void SignPanel(const TextPanel& panel, std::span<const std::string_view> lines);
+    void SignKeptPanel(const TextPanel& panel, const PixelRect& fill, std::span<const std::string_view> lines);
+    void FoldCoveredPanelChanges();
+    void DrawKeptPanel(const TextPanel& panel, const PixelRect& fill, std::span<const std::string_view> lines,
+                       std::span<PanelLine* const> panelLines);
     void BuildLayer(const std::vector<QuadCall>& quads, const PixelRect& clip, QuadLayer& layer);
 
     Framebuffer& target;
@@ -167,6 +178,19 @@ private:
     // began with, where it reset depth.
     bool depthUntouched = false;
     std::vector<PixelRect> sceneAreas;
+    // The frames signed so far, and what the signing of the last one made of the text panel:
+    // kept (the first panel of a frame can be), drawn whole for a fresh start, or with the
+    // changed boxes as well as the moved tiles. Covered: a later call reaches the fill.
+    std::uint64_t framesSigned = 0;
+    struct PanelPlan {
+        bool keeping = false;
+        bool fresh = false;
+        bool covered = false;
+        PixelRect fill;
+        std::vector<PixelRect> changedBoxes;
+    };
+    PanelPlan panelPlan;
+    KeptPanel keptPanel;
     PixelRect view;
     float drawSize = 1.0f;
     bool ghost = false;

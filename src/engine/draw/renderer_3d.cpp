@@ -76,10 +76,36 @@ CallHash Renderer::QuadCallHash(const QuadCall& quad) const {
     return call.Add(std::string_view(reinterpret_cast<const char*>(quad.corners), sizeof(quad.corners)));
 }
 
+// The quad's corners on screen, widened past the pixels whose centres their bound holds; the
+// whole scene when a corner lies before the near plane or far off, where clipping decides.
+PixelRect Renderer::QuadReach(const QuadCall& quad) const {
+    const PixelRect scene = SceneClip();
+    constexpr float kFar = 1 << 24;
+    float left = kFar;
+    float top = kFar;
+    float right = -kFar;
+    float bottom = -kFar;
+    for (const Vector3& corner : quad.corners) {
+        const Vector3 seen = camera->ToView(corner);
+        if (!(seen.z >= Camera::kNearPlane)) return scene;
+        float x = 0.0f;
+        float y = 0.0f;
+        camera->ViewToScreen(seen, x, y);
+        if (!(std::fabs(x) < kFar && std::fabs(y) < kFar)) return scene;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    const auto below = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
+    const auto beyond = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
+    return PixelRect{below(left), below(top), beyond(right), beyond(bottom)}.Intersect(scene);
+}
+
 // As DrawQuad signs each of them.
 void Renderer::FoldQuads(const std::vector<QuadCall>& quads) {
     for (const QuadCall& quad : quads) {
-        Fold(SceneClip(), QuadCallHash(quad));
+        Fold(QuadReach(quad), QuadCallHash(quad));
         EndOperation();
     }
 }
@@ -118,7 +144,7 @@ PixelRect Renderer::PaintQuad(const RasterTarget& raster, std::span<const PixelR
 void Renderer::DrawQuad(const Image& image, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
     if (!accepting) return;
     const QuadCall quad{&image, {p0, p1, p2, p3}};
-    if (camera != nullptr && Signed(SceneClip(), QuadCallHash(quad))) return;
+    if (camera != nullptr && Signed(QuadReach(quad), QuadCallHash(quad))) return;
     RecordQuad(quad);
     if (camera != nullptr && MeetsAnArea(SceneClip())) NoteDepthWrites(PaintQuad(Target3D(), drawAreas, quad));
     EndOperation();

@@ -1,6 +1,7 @@
 #include "engine/draw/view_triangle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/draw/clip_polygon.h"
 
@@ -66,6 +67,29 @@ ClipPolygon<ScreenVertex> ClipToGuardBand(const ClipPolygon<ScreenVertex>& polyg
     return kept;
 }
 
+// Every pixel whose centre the polygon may hold, and a pixel more each way. Corners are within
+// the guard band, so the bound fits; a corner that is not a number leaves the rasteriser to
+// refuse the triangle.
+PixelRect Bound(const ClipPolygon<ScreenVertex>& polygon) {
+    constexpr PixelRect kAll{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    float left = kGuardBand * 4;
+    float top = left;
+    float right = -left;
+    float bottom = -left;
+    for (std::size_t i = 0; i < polygon.count; ++i) {
+        const ScreenVertex& corner = polygon.corners[i];
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return kAll;
+        left = std::min(left, corner.x);
+        top = std::min(top, corner.y);
+        right = std::max(right, corner.x);
+        bottom = std::max(bottom, corner.y);
+    }
+    if (left > right) return {};
+    const auto below = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
+    const auto beyond = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
+    return {below(left), below(top), beyond(right), beyond(bottom)};
+}
+
 }  // namespace
 
 PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect> areas, const Camera& camera,
@@ -79,11 +103,13 @@ PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect
         projected.Add(Project(camera, inFront.corners[i]));
     }
     const ClipPolygon<ScreenVertex> onScreen = ClipToGuardBand(projected, target.clip);
+    const PixelRect within = target.clip.Intersect(Bound(onScreen));
     // A convex polygon as a fan; its triangles wind as the whole does.
     PixelRect touched;
     RasterTarget inArea = target;
     for (const PixelRect& area : areas) {
-        inArea.clip = target.clip.Intersect(area);
+        inArea.clip = within.Intersect(area);
+        if (inArea.clip.IsEmpty()) continue;
         for (std::size_t i = 2; i < onScreen.count; ++i) {
             touched = touched.Bound(RasterTriangle(inArea, onScreen.corners[0], onScreen.corners[i - 1],
                                                    onScreen.corners[i], paint, facing));

@@ -87,18 +87,6 @@ bool AllOf(PixelQuad low, PixelQuad high, std::uint32_t colour) {
     return (halves[0] | halves[1]) == 0;
 }
 
-// The colour most of the fill's left edge holds (by majority vote), taken as the plain under.
-std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea) {
-    std::uint32_t candidate = 0;
-    int lead = 0;
-    for (int y = fillArea.top; y < fillArea.bottom; ++y) {
-        const std::uint32_t pixel = target.Pixel(fillArea.left, y);
-        if (lead == 0) candidate = pixel;
-        lead += pixel == candidate ? 1 : -1;
-    }
-    return candidate;
-}
-
 constexpr int kBlock = 8;
 
 // Eight pixels of the text over one colour.
@@ -169,9 +157,9 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
 }
 
 void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                   const std::vector<PlacedLine>& placed) {
+                   const std::vector<PlacedLine>& placed, std::uint32_t plainUnder) {
     const std::uint32_t background = panel.background.Packed();
-    const PlainUnder plain{MostlyUnder(target, fillArea), background, panel.textColour.Packed()};
+    const PlainUnder plain{plainUnder, background, panel.textColour.Packed()};
     auto line = placed.begin();
     for (int y = fillArea.top; y < fillArea.bottom; ++y) {
         std::uint32_t* row = target.color.data() + static_cast<std::size_t>(y) * target.width;
@@ -198,12 +186,29 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
 
 }  // namespace
 
+// Every pixel of an edge would bring its row into the caches long before it is composed.
+constexpr int kVoteStep = 8;
+
+std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea, std::span<const PixelRect> areas) {
+    std::uint32_t candidate = 0;
+    int lead = 0;
+    for (const PixelRect& area : areas) {
+        const PixelRect part = fillArea.Intersect(area);
+        for (int y = part.top; y < part.bottom && part.left < part.right; y += kVoteStep) {
+            const std::uint32_t pixel = target.Pixel(part.left, y);
+            if (lead == 0) candidate = pixel;
+            lead += pixel == candidate ? 1 : -1;
+        }
+    }
+    return candidate;
+}
+
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      const PixelRect& textClip, std::span<PanelLine* const> lines) {
+                      const PixelRect& textClip, std::span<PanelLine* const> lines, std::uint32_t plainUnder) {
     const std::vector<PlacedLine> placed = RowsApart(panel, fillArea, textClip, lines);
     if (placed.empty()) {
         ComposeInSequence(target, panel, fillArea, textClip, lines);
     } else {
-        ComposeByRows(target, panel, fillArea, placed);
+        ComposeByRows(target, panel, fillArea, placed, plainUnder);
     }
 }

@@ -58,8 +58,14 @@ private:
     std::vector<PanelLine*> shown;
 };
 
+// The colour most of the left edges of the fill's parts in `areas` hold, by majority vote: most
+// of a panel lies over one colour, whose blends a line keeps. The fill lies within the frame.
+std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea, std::span<const PixelRect> areas);
+
 // The panel, ghost-filled within `fillArea`, and its lines within `textClip` (a rectangle in
 // the framebuffer holding the fill), pixel for pixel as the fill and the font would draw them;
 // in one pass over the rows where the lines lie inside the fill and no two of them share a row.
+// Where the under is `plainUnder`, the lines' blends over it are copied; any colour gives the
+// same pixels, and one that most of the under holds the fewest blends.
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                      const PixelRect& textClip, std::span<PanelLine* const> lines);
+                      const PixelRect& textClip, std::span<PanelLine* const> lines, std::uint32_t plainUnder);
