@@ -76,30 +76,20 @@ CallHash Renderer::QuadCallHash(const QuadCall& quad) const {
     return call.Add(std::string_view(reinterpret_cast<const char*>(quad.corners), sizeof(quad.corners)));
 }
 
-// The quad's corners on screen, widened past the pixels whose centres their bound holds; the
-// whole scene when a corner lies before the near plane or far off, where clipping decides.
+// The pixels the quad's corners on screen may reach; the whole scene when a corner lies before
+// the near plane, where clipping decides.
 PixelRect Renderer::QuadReach(const QuadCall& quad) const {
     const PixelRect scene = SceneClip();
-    constexpr float kFar = 1 << 24;
-    float left = kFar;
-    float top = kFar;
-    float right = -kFar;
-    float bottom = -kFar;
+    ScreenBox box;
     for (const Vector3& corner : quad.corners) {
         const Vector3 seen = camera->ToView(corner);
         if (!(seen.z >= Camera::kNearPlane)) return scene;
         float x = 0.0f;
         float y = 0.0f;
         camera->ViewToScreen(seen, x, y);
-        if (!(std::fabs(x) < kFar && std::fabs(y) < kFar)) return scene;
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
+        box.Add(x, y);
     }
-    const auto below = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
-    const auto beyond = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
-    return PixelRect{below(left), below(top), beyond(right), beyond(bottom)}.Intersect(scene);
+    return box.Pixels().Intersect(scene);
 }
 
 // As DrawQuad signs each of them.

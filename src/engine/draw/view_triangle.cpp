@@ -67,30 +67,25 @@ ClipPolygon<ScreenVertex> ClipToGuardBand(const ClipPolygon<ScreenVertex>& polyg
     return kept;
 }
 
-// Every pixel whose centre the polygon may hold, and a pixel more each way. Corners are within
-// the guard band, so the bound fits; a corner that is not a number leaves the rasteriser to
-// refuse the triangle.
-PixelRect Bound(const ClipPolygon<ScreenVertex>& polygon) {
-    constexpr PixelRect kAll{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
-    float left = kGuardBand * 4;
-    float top = left;
-    float right = -left;
-    float bottom = -left;
-    for (std::size_t i = 0; i < polygon.count; ++i) {
-        const ScreenVertex& corner = polygon.corners[i];
-        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return kAll;
-        left = std::min(left, corner.x);
-        top = std::min(top, corner.y);
-        right = std::max(right, corner.x);
-        bottom = std::max(bottom, corner.y);
-    }
-    if (left > right) return {};
+}  // namespace
+
+void ScreenBox::Add(float x, float y) {
+    constexpr float kFar = 1 << 24;
+    if (!(std::fabs(x) < kFar && std::fabs(y) < kFar)) unbounded = true;
+    left = any ? std::min(left, x) : x;
+    top = any ? std::min(top, y) : y;
+    right = any ? std::max(right, x) : x;
+    bottom = any ? std::max(bottom, y) : y;
+    any = true;
+}
+
+PixelRect ScreenBox::Pixels() const {
+    if (unbounded) return {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    if (!any) return {};
     const auto below = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
     const auto beyond = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
     return {below(left), below(top), beyond(right), beyond(bottom)};
 }
-
-}  // namespace
 
 PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect> areas, const Camera& camera,
                            const ViewVertex& a, const ViewVertex& b, const ViewVertex& c, const Paint& paint,
@@ -103,7 +98,9 @@ PixelRect DrawViewTriangle(const RasterTarget& target, std::span<const PixelRect
         projected.Add(Project(camera, inFront.corners[i]));
     }
     const ClipPolygon<ScreenVertex> onScreen = ClipToGuardBand(projected, target.clip);
-    const PixelRect within = target.clip.Intersect(Bound(onScreen));
+    ScreenBox box;
+    for (std::size_t i = 0; i < onScreen.count; ++i) box.Add(onScreen.corners[i].x, onScreen.corners[i].y);
+    const PixelRect within = target.clip.Intersect(box.Pixels());
     // A convex polygon as a fan; its triangles wind as the whole does.
     PixelRect touched;
     RasterTarget inArea = target;

@@ -1,6 +1,7 @@
 #include "engine/text/kept_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/draw/framebuffer.h"
 #include "engine/text/font.h"
@@ -9,6 +10,8 @@ namespace {
 
 // Changed characters this close together share a box: another box costs its rows a few calls.
 constexpr int kJoinedGap = 8;
+// Changed boxes this many lines apart, or fewer, in overlapping columns share a box.
+constexpr int kStackedLines = 3;
 
 bool SamePanel(const TextPanel& a, const TextPanel& b) {
     return a.rect == b.rect && a.background == b.background && a.textColour == b.textColour &&
@@ -48,6 +51,37 @@ bool KeptPanel::Continue(const TextPanel& newPanel, const PixelRect& newFill, co
     return false;
 }
 
+// The boxes stood one above another where their columns overlap and the lines between are
+// few: the characters that change from frame to frame stand at the same places line after
+// line (the digits of numbers that move), and a column costs as much as one of its boxes.
+// Joined until no two overlap.
+void KeptPanel::StackBoxes(std::vector<PixelRect>& boxes) const {
+    const int reach = kStackedLines * panel.lineSpacing;
+    std::vector<PixelRect> stacks;
+    for (const PixelRect& box : boxes) {
+        const auto below = std::find_if(stacks.begin(), stacks.end(), [&](const PixelRect& stack) {
+            return stack.left < box.right && box.left < stack.right && box.top <= stack.bottom + reach;
+        });
+        if (below == stacks.end()) {
+            stacks.push_back(box);
+        } else {
+            *below = below->Bound(box);
+        }
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < stacks.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < stacks.size() && !joined; ++j) {
+                if (stacks[i].Intersect(stacks[j]).IsEmpty()) continue;
+                stacks[i] = stacks[i].Bound(stacks[j]);
+                stacks.erase(stacks.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+    boxes = std::move(stacks);
+}
+
 std::vector<PixelRect> KeptPanel::ChangedBoxes(std::span<const std::string_view> newLines) const {
     std::vector<PixelRect> boxes;
     const int advance = font->Advance();
@@ -72,6 +106,7 @@ std::vector<PixelRect> KeptPanel::ChangedBoxes(std::span<const std::string_view>
         }
         if (!line.IsEmpty()) boxes.push_back(line);
     }
+    StackBoxes(boxes);
     return boxes;
 }
 

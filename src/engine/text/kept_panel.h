@@ -49,6 +49,7 @@ public:
 
 private:
     bool SameAs(const TextPanel& other, const PixelRect& otherFill, const Font& otherFont) const;
+    void StackBoxes(std::vector<PixelRect>& boxes) const;
 
     bool kept = false;
     std::uint64_t lastFrame = 0;
