@@ -58,7 +58,7 @@ public:
     void SetSignature(FrameSignature* frameSignature, bool drawToo);
     // After a frame's signing, the rectangles outside its moved tiles that its drawing will
     // change all the same: the boxes of a kept panel's changed characters.
-    const std::vector<PixelRect>& ChangedBeyondTiles() const { return panelPlan.changedBoxes; }
+    const std::vector<PixelRect>& ChangedBeyondTiles() const { return panelPlan.sentBoxes; }
 
     void ClearView();  // the view rectangle becomes black
     void SetViewRect(int left, int top, int right, int bottom);
@@ -188,6 +188,7 @@ private:
         bool covered = false;
         PixelRect fill;
         std::vector<PixelRect> changedBoxes;
+        std::vector<PixelRect> sentBoxes;  // holding the changed ones
     };
     PanelPlan panelPlan;
     KeptPanel keptPanel;

@@ -83,7 +83,9 @@ void Renderer::SignKeptPanel(const TextPanel& panel, const PixelRect& fill, std:
     panelPlan.keeping = true;
     panelPlan.fresh = !continues;
     panelPlan.fill = fill;
-    if (continues) panelPlan.changedBoxes = keptPanel.ChangedBoxes(lines);
+    if (!continues) return;
+    panelPlan.changedBoxes = keptPanel.ChangedBoxes(lines);
+    panelPlan.sentBoxes = keptPanel.Stacked(panelPlan.changedBoxes);
 }
 
 // Drawing after the panel over a changed box would be lost under the box's composing: those
@@ -92,6 +94,7 @@ void Renderer::FoldCoveredPanelChanges() {
     if (!panelPlan.covered) return;
     for (const PixelRect& box : panelPlan.changedBoxes) Fold(box, CallHash(Kind(DrawCall::Kind::Text)).Add(framesSigned));
     panelPlan.changedBoxes.clear();
+    panelPlan.sentBoxes.clear();
 }
 
 // Where the frame is drawn the under is taken; elsewhere the changed boxes get the kept under

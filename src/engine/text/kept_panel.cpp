@@ -51,11 +51,8 @@ bool KeptPanel::Continue(const TextPanel& newPanel, const PixelRect& newFill, co
     return false;
 }
 
-// The boxes stood one above another where their columns overlap and the lines between are
-// few: the characters that change from frame to frame stand at the same places line after
-// line (the digits of numbers that move), and a column costs as much as one of its boxes.
 // Joined until no two overlap.
-void KeptPanel::StackBoxes(std::vector<PixelRect>& boxes) const {
+std::vector<PixelRect> KeptPanel::Stacked(const std::vector<PixelRect>& boxes) const {
     const int reach = kStackedLines * panel.lineSpacing;
     std::vector<PixelRect> stacks;
     for (const PixelRect& box : boxes) {
@@ -79,7 +76,7 @@ void KeptPanel::StackBoxes(std::vector<PixelRect>& boxes) const {
             }
         }
     }
-    boxes = std::move(stacks);
+    return stacks;
 }
 
 std::vector<PixelRect> KeptPanel::ChangedBoxes(std::span<const std::string_view> newLines) const {
@@ -106,7 +103,6 @@ std::vector<PixelRect> KeptPanel::ChangedBoxes(std::span<const std::string_view>
         }
         if (!line.IsEmpty()) boxes.push_back(line);
     }
-    StackBoxes(boxes);
     return boxes;
 }
 

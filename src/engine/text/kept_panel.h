@@ -37,6 +37,12 @@ public:
     // The boxes, inside the fill and not overlapping, of the characters in which `lines`
     // differ from the kept ones.
     std::vector<PixelRect> ChangedBoxes(std::span<const std::string_view> lines) const;
+    // The boxes stood one above another where their columns overlap and few lines lie between,
+    // to be sent: the characters that change from frame to frame stand at the same places line
+    // after line (the digits of numbers that move), and a column costs about as much to send
+    // as one of its boxes. Composed, a box's rows each cost a read from memory: those stay
+    // apart.
+    std::vector<PixelRect> Stacked(const std::vector<PixelRect>& boxes) const;
 
     // The frame's pixels within `part` (inside the fill) as the under there.
     void TakeUnder(const Framebuffer& frame, const PixelRect& part);
@@ -49,7 +55,7 @@ public:
 
 private:
     bool SameAs(const TextPanel& other, const PixelRect& otherFill, const Font& otherFont) const;
-    void StackBoxes(std::vector<PixelRect>& boxes) const;
+
 
     bool kept = false;
     std::uint64_t lastFrame = 0;
