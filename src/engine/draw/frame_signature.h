@@ -50,9 +50,8 @@ public:
     // Every tile of a frame of this size starts from the same hash.
     void Start(int width, int height);
     // Folds the call into each tile that `reach`, the pixels the call may change, touches.
-    // Calls in a row that reach the same tiles (the faces of a figure, each reaching the whole
-    // view; the segments of a curve within a tile) are folded together first, and into the
-    // tiles once.
+    // Calls in a row that reach the same tiles (the segments of a curve within a tile) are
+    // folded together first, and into the tiles once.
     void Add(const PixelRect& reach, std::uint64_t call);
     // Folds what is still pending into the tiles: the signature is complete.
     void Finish();

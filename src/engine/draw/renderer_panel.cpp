@@ -76,7 +76,9 @@ void Renderer::SignKeptPanel(const TextPanel& panel, const PixelRect& fill, std:
                    .Add(panel.background.Packed())
                    .Add(panel.rect)
                    .Add(panel.textColour.Packed())
-                   .Add(PixelRect{panel.textLeft, panel.firstTop, panel.lineSpacing, 0})
+                   .Add(static_cast<std::uint32_t>(panel.textLeft))
+                   .Add(static_cast<std::uint32_t>(panel.firstTop))
+                   .Add(static_cast<std::uint32_t>(panel.lineSpacing))
                    .Add(font)
                    .Add(keptPanel.Generation()));
     EndOperation();

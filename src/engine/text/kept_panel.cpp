@@ -1,7 +1,6 @@
 #include "engine/text/kept_panel.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/draw/framebuffer.h"
 #include "engine/text/font.h"
@@ -51,7 +50,6 @@ bool KeptPanel::Continue(const TextPanel& newPanel, const PixelRect& newFill, co
     return false;
 }
 
-// Joined until no two overlap.
 std::vector<PixelRect> KeptPanel::Stacked(const std::vector<PixelRect>& boxes) const {
     const int reach = kStackedLines * panel.lineSpacing;
     std::vector<PixelRect> stacks;
@@ -63,17 +61,6 @@ std::vector<PixelRect> KeptPanel::Stacked(const std::vector<PixelRect>& boxes) c
             stacks.push_back(box);
         } else {
             *below = below->Bound(box);
-        }
-    }
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < stacks.size() && !joined; ++i) {
-            for (std::size_t j = i + 1; j < stacks.size() && !joined; ++j) {
-                if (stacks[i].Intersect(stacks[j]).IsEmpty()) continue;
-                stacks[i] = stacks[i].Bound(stacks[j]);
-                stacks.erase(stacks.begin() + static_cast<std::ptrdiff_t>(j));
-                joined = true;
-            }
         }
     }
     return stacks;
