@@ -96,9 +96,9 @@ void StoreOverOne(std::uint32_t* pixels, const std::uint8_t* coverage, const Cov
     StoreQuad(pixels + 4, overOne.Blend(lanes.high));
 }
 
-// The line's box composed over the plain under, or null. Calls clipped to different parts of the
-// panel may find different plain colours, and a line is not composed afresh for each: only for
-// a colour asked for twice in a row.
+// The line's box composed over the plain under, or null. Calls may ask for different plain
+// colours (frames whose under changed, parts of a panel composed apart), and a line is not
+// composed afresh for each: only for a colour asked for twice in a row.
 const std::uint32_t* OverPlain(PanelLine& line, const PlainUnder& plain) {
     if (!line.overPlain.empty()) {
         if (line.plain == plain) {
