@@ -56,7 +56,6 @@ public:
 private:
     bool SameAs(const TextPanel& other, const PixelRect& otherFill, const Font& otherFont) const;
 
-
     bool kept = false;
     std::uint64_t lastFrame = 0;
     std::uint64_t generation = 0;
