@@ -184,10 +184,10 @@ void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect&
     }
 }
 
-}  // namespace
-
 // Every pixel of an edge would bring its row into the caches long before it is composed.
 constexpr int kVoteStep = 8;
+
+}  // namespace
 
 std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea, std::span<const PixelRect> areas) {
     std::uint32_t candidate = 0;
