@@ -81,7 +81,11 @@ start_sensor() {
 ticks=$((seconds * 60))
 cpu_model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
 echo "machine: $(hostname), $cpu_model, $(nproc) cores"
-echo "run: $seconds s paced ($ticks ticks), sensor at 100 frames/s, graphs and console shown"
+if $idle; then
+  echo "run: $seconds s paced ($ticks ticks), no sensor"
+else
+  echo "run: $seconds s paced ($ticks ticks), sensor at 100 frames/s, graphs and console shown"
+fi
 
 # CPU seconds (user + system) a process has used so far.
 cpu_seconds() {
