@@ -1,3 +1,4 @@
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,19 @@
 namespace {
 
 int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
+
+// What of `box` lies outside every one of `taken`, in pieces that do not overlap.
+std::vector<PixelRect> PartsOutside(const PixelRect& box, std::span<const PixelRect> taken) {
+    std::vector<PixelRect> outside{box};
+    for (const PixelRect& each : taken) {
+        std::vector<PixelRect> cut;
+        for (const PixelRect& piece : outside) {
+            EachPartOutside(piece, each, [&cut](const PixelRect& rest) { cut.push_back(rest); });
+        }
+        outside = std::move(cut);
+    }
+    return outside;
+}
 
 }  // namespace
 
@@ -113,15 +127,7 @@ void Renderer::DrawKeptPanel(const TextPanel& panel, const PixelRect& fill, std:
     if (panelPlan.fresh) keptPanel.plain = MostlyUnder(target, fill, drawAreas);
     const std::size_t drawn = parts.size();
     for (const PixelRect& box : panelPlan.changedBoxes) {
-        std::vector<PixelRect> outside{box};
-        for (std::size_t i = 0; i < drawn; ++i) {
-            std::vector<PixelRect> cut;
-            for (const PixelRect& piece : outside) {
-                EachPartOutside(piece, parts[i], [&cut](const PixelRect& rest) { cut.push_back(rest); });
-            }
-            outside = std::move(cut);
-        }
-        for (const PixelRect& piece : outside) {
+        for (const PixelRect& piece : PartsOutside(box, std::span<const PixelRect>(parts.data(), drawn))) {
             keptPanel.PutUnder(target, piece);
             parts.push_back(piece);
         }
