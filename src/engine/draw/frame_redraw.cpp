@@ -74,20 +74,25 @@ private:
     std::vector<Best> best;
 };
 
+// While there are more than kWeighedRects, the neighbours whose join adds the fewest pixels,
+// the first such, are joined. A join changes only the growths beside it.
+void JoinNeighbours(std::vector<PixelRect>& rects) {
+    if (rects.size() <= kWeighedRects) return;
+    std::vector<long long> growths(rects.size() - 1);  // of each rectangle and the next
+    for (std::size_t i = 0; i < growths.size(); ++i) growths[i] = Growth(rects[i], rects[i + 1]);
+    while (rects.size() > kWeighedRects) {
+        const std::size_t best = static_cast<std::size_t>(std::min_element(growths.begin(), growths.end()) - growths.begin());
+        JoinAt(rects, best, best + 1);
+        growths.erase(growths.begin() + static_cast<std::ptrdiff_t>(best));
+        if (best < growths.size()) growths[best] = Growth(rects[best], rects[best + 1]);
+        if (best > 0) growths[best - 1] = Growth(rects[best - 1], rects[best]);
+    }
+}
+
 }  // namespace
 
 void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long joinPixels) {
-    while (rects.size() > kWeighedRects) {
-        std::size_t best = 0;
-        long long bestGrowth = Growth(rects[0], rects[1]);
-        for (std::size_t i = 1; i + 1 < rects.size(); ++i) {
-            if (const long long growth = Growth(rects[i], rects[i + 1]); growth < bestGrowth) {
-                best = i;
-                bestGrowth = growth;
-            }
-        }
-        JoinAt(rects, best, best + 1);
-    }
+    JoinNeighbours(rects);
     if (rects.size() < 2) return;
     CheapestPartners partners(rects);
     while (rects.size() > 1) {
