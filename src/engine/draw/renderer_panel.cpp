@@ -13,6 +13,7 @@ int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
 std::vector<PixelRect> PartsOutside(const PixelRect& box, std::span<const PixelRect> taken) {
     std::vector<PixelRect> outside{box};
     for (const PixelRect& each : taken) {
+        if (each.Intersect(box).IsEmpty()) continue;
         std::vector<PixelRect> cut;
         for (const PixelRect& piece : outside) {
             EachPartOutside(piece, each, [&cut](const PixelRect& rest) { cut.push_back(rest); });
@@ -132,7 +133,7 @@ void Renderer::DrawKeptPanel(const TextPanel& panel, const PixelRect& fill, std:
             parts.push_back(piece);
         }
     }
-    for (const PixelRect& part : parts) ComposeTextPanel(target, panel, part, part, panelLines, keptPanel.plain);
+    ComposeTextPanelParts(target, panel, fill, parts, panelLines, keptPanel.plain);
     keptPanel.KeepLines(lines);
     panelPlan.keeping = false;
 }

@@ -156,22 +156,24 @@ void ComposeBoxRow(std::uint32_t* pixels, const std::uint8_t* coverage, const st
     }
 }
 
+// The lines are placed in order, each reaching rows of its own.
 void ComposeByRows(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
-                   const std::vector<PlacedLine>& placed, std::uint32_t plainUnder) {
+                   std::span<const PlacedLine> placed, std::uint32_t plainUnder) {
     const std::uint32_t background = panel.background.Packed();
     const PlainUnder plain{plainUnder, background, panel.textColour.Packed()};
     auto line = placed.begin();
     for (int y = fillArea.top; y < fillArea.bottom; ++y) {
         std::uint32_t* row = target.color.data() + static_cast<std::size_t>(y) * target.width;
         while (line != placed.end() && line->EndRow() <= y) ++line;
-        if (line == placed.end() || line->FirstRow() > y) {
+        // The line's box, cut to the fill.
+        const bool inLine = line != placed.end() && line->FirstRow() <= y;
+        const int first = inLine ? std::max(line->left, fillArea.left) : 0;
+        const int end = inLine ? std::min(line->left + line->line->mask.Width(), fillArea.right) : 0;
+        if (end <= first) {
             BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(fillArea.right - fillArea.left), background);
             continue;
         }
-        // The line's box, cut to the fill.
         const TextMask& mask = line->line->mask;
-        const int first = std::max(line->left, fillArea.left);
-        const int end = std::min(line->left + mask.Width(), fillArea.right);
         const std::size_t boxStart = static_cast<std::size_t>(y - line->FirstRow()) * mask.Width() + (first - line->left);
         BlendHalfPixels(row + fillArea.left, static_cast<std::size_t>(first - fillArea.left), background);
         const std::uint32_t* overPlain = OverPlain(*line->line, plain);
@@ -210,5 +212,21 @@ void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRe
         ComposeInSequence(target, panel, fillArea, textClip, lines);
     } else {
         ComposeByRows(target, panel, fillArea, placed, plainUnder);
+    }
+}
+
+void ComposeTextPanelParts(Framebuffer& target, const TextPanel& panel, const PixelRect& fill,
+                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines, std::uint32_t plainUnder) {
+    const std::vector<PlacedLine> placed = RowsApart(panel, fill, fill, lines);
+    for (const PixelRect& part : parts) {
+        if (placed.empty()) {
+            ComposeInSequence(target, panel, part, part, lines);
+            continue;
+        }
+        const auto first = std::partition_point(placed.begin(), placed.end(),
+                                                [&part](const PlacedLine& line) { return line.EndRow() <= part.top; });
+        const auto end = std::partition_point(first, placed.end(),
+                                              [&part](const PlacedLine& line) { return line.FirstRow() < part.bottom; });
+        ComposeByRows(target, panel, part, std::span<const PlacedLine>(first, end), plainUnder);
     }
 }

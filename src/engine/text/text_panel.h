@@ -69,3 +69,8 @@ std::uint32_t MostlyUnder(const Framebuffer& target, const PixelRect& fillArea, 
 // same pixels, and one that most of the under holds the fewest blends.
 void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRect& fillArea,
                       const PixelRect& textClip, std::span<PanelLine* const> lines, std::uint32_t plainUnder);
+
+// As ComposeTextPanel with each of `parts` (inside `fill`, which holds every line, and not
+// overlapping) as both its fill and its text clip; the lines are placed once for all of them.
+void ComposeTextPanelParts(Framebuffer& target, const TextPanel& panel, const PixelRect& fill,
+                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines, std::uint32_t plainUnder);
