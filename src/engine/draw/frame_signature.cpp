@@ -49,8 +49,8 @@ void FrameSignature::Finish() {
 std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other, std::size_t most) const {
     if (!SameSize(other)) return {PixelRect{0, 0, width, height}};
     if (tiles == other.tiles) return {};  // the usual case while nothing moves
-    std::vector<bool> moved(tiles.size());
-    for (std::size_t i = 0; i < tiles.size(); ++i) moved[i] = tiles[i] != other.tiles[i];
+    std::vector<std::uint8_t> moved(tiles.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) moved[i] = tiles[i] != other.tiles[i] ? 1 : 0;
     // Blocks as wide as the frame make one rectangle.
     for (int side = 1;; side *= 2) {
         std::vector<PixelRect> found = MovedBlocks(moved, side);
@@ -58,35 +58,36 @@ std::vector<PixelRect> FrameSignature::Differences(const FrameSignature& other, 
     }
 }
 
-bool FrameSignature::BlockMoved(const std::vector<bool>& moved, int side, int column, int row) const {
+void FrameSignature::BlocksMoved(const std::vector<std::uint8_t>& moved, int side, int row,
+                                 std::vector<std::uint8_t>& blocks) const {
+    blocks.assign(static_cast<std::size_t>((columns + side - 1) / side), 0);
     for (int y = row * side; y < std::min(rows, (row + 1) * side); ++y) {
-        const std::size_t first = static_cast<std::size_t>(y) * columns;
-        for (int x = column * side; x < std::min(columns, (column + 1) * side); ++x) {
-            if (moved[first + x]) return true;
-        }
+        const std::uint8_t* tile = moved.data() + static_cast<std::size_t>(y) * columns;
+        for (int x = 0; x < columns; ++x) blocks[static_cast<std::size_t>(x / side)] |= tile[x];
     }
-    return false;
 }
 
 // Row by row, the rectangles open from above that lie within a run of the row go on down, and
 // the columns of the run between them open rectangles of their own: a block of moved tiles
 // stays one rectangle whatever moves beside it.
-std::vector<PixelRect> FrameSignature::MovedBlocks(const std::vector<bool>& moved, int side) const {
+std::vector<PixelRect> FrameSignature::MovedBlocks(const std::vector<std::uint8_t>& moved, int side) const {
     const int blockColumns = (columns + side - 1) / side;
     const int blockRows = (rows + side - 1) / side;
     const int blockPixels = side * kTile;
     std::vector<PixelRect> found;
     std::vector<PixelRect> above;  // open downwards, left to right
     std::vector<PixelRect> open;
+    std::vector<std::uint8_t> blocks;
     for (int row = 0; row < blockRows; ++row) {
         open.clear();
+        BlocksMoved(moved, side, row, blocks);
         for (int column = 0; column < blockColumns;) {
-            if (!BlockMoved(moved, side, column, row)) {
+            if (blocks[static_cast<std::size_t>(column)] == 0) {
                 ++column;
                 continue;
             }
             const int start = column;
-            while (column < blockColumns && BlockMoved(moved, side, column, row)) ++column;
+            while (column < blockColumns && blocks[static_cast<std::size_t>(column)] != 0) ++column;
             const PixelRect run = PixelRect{start * blockPixels, row * blockPixels, column * blockPixels,
                                             (row + 1) * blockPixels}.Intersect({0, 0, width, height});
             int from = run.left;
