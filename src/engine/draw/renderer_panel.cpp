@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -9,18 +10,17 @@ namespace {
 
 int Kind(DrawCall::Kind kind) { return static_cast<int>(kind); }
 
-// What of `box` lies outside every one of `taken`, in pieces that do not overlap.
-std::vector<PixelRect> PartsOutside(const PixelRect& box, std::span<const PixelRect> taken) {
-    std::vector<PixelRect> outside{box};
-    for (const PixelRect& each : taken) {
-        if (each.Intersect(box).IsEmpty()) continue;
-        std::vector<PixelRect> cut;
-        for (const PixelRect& piece : outside) {
-            EachPartOutside(piece, each, [&cut](const PixelRect& rest) { cut.push_back(rest); });
-        }
-        outside = std::move(cut);
+// Adds to `outside` what of `piece` lies outside every one of `taken`, in pieces that do not
+// overlap.
+void AddPartsOutside(const PixelRect& piece, std::span<const PixelRect> taken, std::vector<PixelRect>& outside) {
+    const auto hole = std::find_if(taken.begin(), taken.end(),
+                                   [&piece](const PixelRect& each) { return !each.Intersect(piece).IsEmpty(); });
+    if (hole == taken.end()) {
+        outside.push_back(piece);
+        return;
     }
-    return outside;
+    const std::span<const PixelRect> rest(hole + 1, taken.end());
+    EachPartOutside(piece, *hole, [&](const PixelRect& part) { AddPartsOutside(part, rest, outside); });
 }
 
 }  // namespace
@@ -126,12 +126,11 @@ void Renderer::DrawKeptPanel(const TextPanel& panel, const PixelRect& fill, std:
         parts.push_back(part);
     }
     if (panelPlan.fresh) keptPanel.plain = MostlyUnder(target, fill, drawAreas);
-    const std::size_t drawn = parts.size();
+    const std::vector<PixelRect> drawn = parts;
     for (const PixelRect& box : panelPlan.changedBoxes) {
-        for (const PixelRect& piece : PartsOutside(box, std::span<const PixelRect>(parts.data(), drawn))) {
-            keptPanel.PutUnder(target, piece);
-            parts.push_back(piece);
-        }
+        const std::size_t first = parts.size();
+        AddPartsOutside(box, drawn, parts);
+        for (std::size_t i = first; i < parts.size(); ++i) keptPanel.PutUnder(target, parts[i]);
     }
     ComposeTextPanelParts(target, panel, fill, parts, panelLines, keptPanel.plain);
     keptPanel.KeepLines(lines);
