@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -130,6 +131,38 @@ TEST(FrameRectangles, SentOnesAreJoinedUntilFewEnoughAndNoJoinIsCheap) {
                 }
             }
         }
+    }
+}
+
+// Neighbours joined as JoinToFew's rule says, each join weighed afresh, down to kWeighedRects.
+std::vector<PixelRect> NeighboursJoinedByTheRule(std::vector<PixelRect> rects) {
+    const auto growth = [&rects](std::size_t i) {
+        return Area(rects[i].Bound(rects[i + 1])) - Area(rects[i]) - Area(rects[i + 1]);
+    };
+    while (rects.size() > kWeighedRects) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i + 1 < rects.size(); ++i) best = growth(i) < growth(best) ? i : best;
+        rects[best] = rects[best].Bound(rects[best + 1]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
+    return rects;
+}
+
+// However the joins of neighbours are kept account of, each is the cheapest then, the first
+// such; with no join cheap enough beyond them, they are all there is.
+TEST(FrameRectangles, SentOnesJoinTheCheapestNeighboursEachTime) {
+    std::mt19937 random(11);
+    const auto coordinate = [&random](int size) { return static_cast<int>(random() % size); };
+    for (const int count : {33, 40, 64, 90, 150}) {
+        std::vector<PixelRect> rects;
+        for (int i = 0; i < count; ++i) {
+            const int left = coordinate(1280);
+            const int top = coordinate(768);
+            rects.push_back({left, top, left + 1 + coordinate(64), top + 1 + coordinate(64)});
+        }
+        std::vector<PixelRect> joined = rects;
+        JoinToFew(joined, kWeighedRects, LLONG_MIN);
+        EXPECT_EQ(joined, NeighboursJoinedByTheRule(rects)) << count << " rectangles";
     }
 }
 

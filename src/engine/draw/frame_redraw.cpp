@@ -16,9 +16,6 @@ long long Area(const PixelRect& rect) {
 // What joining two rectangles adds to the pixels drawn; less than nothing when they overlap.
 long long Growth(const PixelRect& a, const PixelRect& b) { return Area(a.Bound(b)) - Area(a) - Area(b); }
 
-// Past this many only neighbours in the list, which runs row by row, are weighed.
-constexpr std::size_t kWeighedRects = 32;
-
 void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
     rects[i] = rects[i].Bound(rects[j]);
     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));

@@ -53,5 +53,8 @@ private:
 };
 
 // Joins rectangles, the pair whose bound adds the fewest pixels first (overlapping ones before
-// all others), while there are more than `most` or a join adds at most `joinPixels`.
+// all others), while there are more than `most` or a join adds at most `joinPixels`. While
+// there are more than kWeighedRects, only neighbours in the list are weighed, and the first
+// cheapest pair of them joined.
 void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long joinPixels);
+inline constexpr std::size_t kWeighedRects = 32;
