@@ -153,9 +153,9 @@ std::vector<PixelRect> NeighboursJoinedByTheRule(std::vector<PixelRect> rects) {
 TEST(FrameRectangles, SentOnesJoinTheCheapestNeighboursEachTime) {
     std::mt19937 random(11);
     const auto coordinate = [&random](int size) { return static_cast<int>(random() % size); };
-    for (const int count : {33, 40, 64, 90, 150}) {
+    for (const std::size_t count : {kWeighedRects + 1, kWeighedRects + 8, 2 * kWeighedRects, 5 * kWeighedRects}) {
         std::vector<PixelRect> rects;
-        for (int i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const int left = coordinate(1280);
             const int top = coordinate(768);
             rects.push_back({left, top, left + 1 + coordinate(64), top + 1 + coordinate(64)});

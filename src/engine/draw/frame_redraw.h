@@ -28,9 +28,10 @@ public:
     // Each call of the drawing pass looks at every area, so past this many the tiles are
     // gathered in coarser blocks.
     static constexpr std::size_t kMostAreas = 64;
-    // Each rectangle sent to the window costs a copy of its pixels and little more.
-    static constexpr std::size_t kMostSent = 24;
-    static constexpr long long kSentPixels = 2 * FrameSignature::kTile * FrameSignature::kTile;
+    // Each rectangle sent to the window costs the X server a copy of its pixels, and about as
+    // much again as a copy of a few hundred pixels.
+    static constexpr std::size_t kMostSent = 64;
+    static constexpr long long kSentPixels = FrameSignature::kTile * FrameSignature::kTile / 2;
 
 private:
     void DrawWhole(Renderer& renderer, int width, int height, void (*draw)());
@@ -57,4 +58,4 @@ private:
 // there are more than kWeighedRects, only neighbours in the list are weighed, and the first
 // cheapest pair of them joined.
 void JoinToFew(std::vector<PixelRect>& rects, std::size_t most, long long joinPixels);
-inline constexpr std::size_t kWeighedRects = 32;
+inline constexpr std::size_t kWeighedRects = 64;
