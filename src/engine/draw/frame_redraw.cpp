@@ -25,7 +25,8 @@ void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
 // such; kept up to date through joins, so that a join weighs a few pairs, not all of them.
 class CheapestPartners {
 public:
-    explicit CheapestPartners(const std::vector<PixelRect>& joined) : rects(joined), best(joined.size()) {
+    explicit CheapestPartners(const std::vector<PixelRect>& joined) : rects(joined), areas(joined.size()), best(joined.size()) {
+        for (std::size_t i = 0; i < rects.size(); ++i) areas[i] = Area(rects[i]);
         for (std::size_t i = 0; i < best.size(); ++i) Weigh(i);
     }
     // The rectangle whose join adds the fewest pixels, the first such (not the last, which
@@ -42,6 +43,8 @@ public:
     // After rectangle i took in rectangle j (i before j), which left the list.
     void Joined(std::size_t i, std::size_t j) {
         best.erase(best.begin() + static_cast<std::ptrdiff_t>(j));
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        areas[i] = Area(rects[i]);
         for (std::size_t k = 0; k < best.size(); ++k) {
             Best& each = best[k];
             if (each.partner == i || each.partner == j) {
@@ -50,7 +53,7 @@ public:
             }
             if (each.partner > j) --each.partner;
             if (k >= i) continue;
-            if (const long long growth = Growth(rects[k], rects[i]); growth < each.growth) each = {i, growth};
+            if (const long long growth = GrowthOfPair(k, i); growth < each.growth) each = {i, growth};
         }
         Weigh(i);
     }
@@ -63,11 +66,14 @@ private:
     void Weigh(std::size_t i) {
         best[i] = {};
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
-            if (const long long growth = Growth(rects[i], rects[j]); growth < best[i].growth) best[i] = {j, growth};
+            if (const long long growth = GrowthOfPair(i, j); growth < best[i].growth) best[i] = {j, growth};
         }
     }
+    // Growth with the areas the rectangles have kept.
+    long long GrowthOfPair(std::size_t i, std::size_t j) const { return Area(rects[i].Bound(rects[j])) - areas[i] - areas[j]; }
 
     const std::vector<PixelRect>& rects;
+    std::vector<long long> areas;  // of each rectangle
     std::vector<Best> best;
 };
 
