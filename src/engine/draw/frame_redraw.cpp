@@ -25,7 +25,8 @@ void JoinAt(std::vector<PixelRect>& rects, std::size_t i, std::size_t j) {
 // such; kept up to date through joins, so that a join weighs a few pairs, not all of them.
 class CheapestPartners {
 public:
-    explicit CheapestPartners(const std::vector<PixelRect>& joined) : rects(joined), areas(joined.size()), best(joined.size()) {
+    explicit CheapestPartners(const std::vector<PixelRect>& joined)
+        : rects(joined), areas(joined.size()), best(joined.size()) {
         for (std::size_t i = 0; i < rects.size(); ++i) areas[i] = Area(rects[i]);
         for (std::size_t i = 0; i < best.size(); ++i) Weigh(i);
     }
@@ -70,7 +71,9 @@ private:
         }
     }
     // Growth with the areas the rectangles have kept.
-    long long GrowthOfPair(std::size_t i, std::size_t j) const { return Area(rects[i].Bound(rects[j])) - areas[i] - areas[j]; }
+    long long GrowthOfPair(std::size_t i, std::size_t j) const {
+        return Area(rects[i].Bound(rects[j])) - areas[i] - areas[j];
+    }
 
     const std::vector<PixelRect>& rects;
     std::vector<long long> areas;  // of each rectangle
@@ -84,7 +87,8 @@ void JoinNeighbours(std::vector<PixelRect>& rects) {
     std::vector<long long> growths(rects.size() - 1);  // of each rectangle and the next
     for (std::size_t i = 0; i < growths.size(); ++i) growths[i] = Growth(rects[i], rects[i + 1]);
     while (rects.size() > kWeighedRects) {
-        const std::size_t best = static_cast<std::size_t>(std::min_element(growths.begin(), growths.end()) - growths.begin());
+        const auto cheapest = std::min_element(growths.begin(), growths.end());
+        const auto best = static_cast<std::size_t>(cheapest - growths.begin());
         JoinAt(rects, best, best + 1);
         growths.erase(growths.begin() + static_cast<std::ptrdiff_t>(best));
         if (best < growths.size()) growths[best] = Growth(rects[best], rects[best + 1]);

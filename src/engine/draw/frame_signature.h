@@ -72,7 +72,8 @@ private:
     // `moved` holds a flag a tile, row by row; a block is `side` tiles square.
     std::vector<PixelRect> MovedBlocks(const std::vector<std::uint8_t>& moved, int side) const;
     // Of each block in a row of blocks, whether any of its tiles moved.
-    void BlocksMoved(const std::vector<std::uint8_t>& moved, int side, int row, std::vector<std::uint8_t>& blocks) const;
+    void BlocksMoved(const std::vector<std::uint8_t>& moved, int side, int row,
+                     std::vector<std::uint8_t>& blocks) const;
 
     int width = 0;
     int height = 0;

@@ -216,17 +216,18 @@ void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRe
 }
 
 void ComposeTextPanelParts(Framebuffer& target, const TextPanel& panel, const PixelRect& fill,
-                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines, std::uint32_t plainUnder) {
+                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines,
+                           std::uint32_t plainUnder) {
     const std::vector<PlacedLine> placed = RowsApart(panel, fill, fill, lines);
     for (const PixelRect& part : parts) {
         if (placed.empty()) {
             ComposeInSequence(target, panel, part, part, lines);
             continue;
         }
-        const auto first = std::partition_point(placed.begin(), placed.end(),
-                                                [&part](const PlacedLine& line) { return line.EndRow() <= part.top; });
-        const auto end = std::partition_point(first, placed.end(),
-                                              [&part](const PlacedLine& line) { return line.FirstRow() < part.bottom; });
+        const auto first = std::partition_point(
+            placed.begin(), placed.end(), [&part](const PlacedLine& line) { return line.EndRow() <= part.top; });
+        const auto end = std::partition_point(
+            first, placed.end(), [&part](const PlacedLine& line) { return line.FirstRow() < part.bottom; });
         ComposeByRows(target, panel, part, std::span<const PlacedLine>(first, end), plainUnder);
     }
 }

@@ -73,4 +73,5 @@ void ComposeTextPanel(Framebuffer& target, const TextPanel& panel, const PixelRe
 // As ComposeTextPanel with each of `parts` (inside `fill`, which holds every line, and not
 // overlapping) as both its fill and its text clip; the lines are placed once for all of them.
 void ComposeTextPanelParts(Framebuffer& target, const TextPanel& panel, const PixelRect& fill,
-                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines, std::uint32_t plainUnder);
+                           std::span<const PixelRect> parts, std::span<PanelLine* const> lines,
+                           std::uint32_t plainUnder);
